@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Installs what building, testing and playing Quorven needs on Debian 12 (apt-get, with sudo when
+# not root). Packages already present are left alone.
+set -euo pipefail
+packages=(g++ cmake ninja-build pkg-config libsdl2-dev libpng-dev zlib1g-dev libgtest-dev
+          libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-apps imagemagick
+          appstream desktop-file-utils man-db)
+missing=()
+for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+sudo=""
+[ "$(id -u)" -ne 0 ] && sudo="sudo"
+$sudo apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"

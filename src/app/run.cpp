@@ -1,0 +1,227 @@
+#include "app/run.h"
+
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "app/export_data.h"
+#include "app/key_script.h"
+#include "app/options.h"
+#include "app/png_writer.h"
+#include "app/trace.h"
+#include "frame/game.h"
+#include "frame/startup.h"
+#include "machine/headless_host.h"
+#include "machine/machine.h"
+#ifdef QUORVEN_WINDOW
+#include "machine/window_host.h"
+#endif
+
+namespace {
+
+constexpr int EXIT_NO_VGA = 1;
+constexpr int EXIT_BAD_INPUT = 2;
+
+int fail(const std::string& message) {
+    std::fprintf(stderr, "quorven: %s\n", message.c_str());
+    return EXIT_BAD_INPUT;
+}
+
+// Screenshots at their retraces and the recording of key events.
+struct RunObserver : HostObserver {
+    std::vector<ScreenshotRequest> screenshots;
+    std::vector<bool> taken;
+    std::FILE* record = nullptr;
+    std::string error;
+
+    void retraceStarted(Machine& machine, std::uint64_t k) override {
+        for (std::size_t i = 0; i < screenshots.size(); ++i) {
+            if (screenshots[i].retrace != k) continue;
+            std::string fault;
+            if (writeScreenshot(screenshots[i].path, videoMemory(machine), machine.vga.dac.data(),
+                                fault)) {
+                taken[i] = true;
+            } else if (error.empty()) {
+                error = fault;
+            }
+        }
+    }
+    void keyDelivered(const KeyEvent& event) override {
+        if (!record) return;
+        std::string line = formatKeyEvent(event);
+        std::fwrite(line.data(), 1, line.size(), record);
+    }
+};
+
+// Opens every output before anything runs, so that a path that cannot be written stops the run
+// before it starts. Files made here and never filled are removed at the end.
+struct OutputFiles {
+    std::vector<std::pair<std::string, std::FILE*>> files;
+    std::vector<std::string> probed;  // created only to check that they can be written
+
+    std::FILE* open(const std::string& path, std::string& error) {
+        std::FILE* file = std::fopen(path.c_str(), "wb");
+        if (!file) error = "cannot write " + path;
+        else files.emplace_back(path, file);
+        return file;
+    }
+    bool probe(const std::string& path, std::string& error) {
+        std::FILE* file = std::fopen(path.c_str(), "wb");
+        if (!file) {
+            error = "cannot write " + path;
+            return false;
+        }
+        std::fclose(file);
+        probed.push_back(path);
+        return true;
+    }
+    bool closeAll(std::string& error) {
+        bool ok = true;
+        for (auto& [path, file] : files) {
+            if (std::fclose(file) != 0 && ok) {
+                error = "cannot write " + path;
+                ok = false;
+            }
+        }
+        files.clear();
+        return ok;
+    }
+    void removeAll() {
+        for (auto& [path, file] : files) {
+            std::fclose(file);
+            std::remove(path.c_str());
+        }
+        files.clear();
+        for (const std::string& path : probed) std::remove(path.c_str());
+    }
+};
+
+bool readWholeFile(const std::string& path, std::string& text) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream content;
+    content << in.rdbuf();
+    text = content.str();
+    return !in.bad();
+}
+
+bool scriptPressesEsc(const std::vector<KeyEvent>& events) {
+    for (const KeyEvent& event : events)
+        if (event.key == 0x01 && event.press) return true;
+    return false;
+}
+
+}  // namespace
+
+int runProgram(int argc, char** argv) {
+    Options options;
+    std::string error;
+    if (!parseOptions(argc, argv, options, error)) return fail(error);
+    if (options.help) {
+        std::fputs(usageText().c_str(), stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::fputs(versionText().c_str(), stdout);
+        return 0;
+    }
+    if (!options.exportDirectory.empty()) {
+        if (!exportData(options.exportDirectory, error)) return fail(error);
+        return 0;
+    }
+
+    std::vector<KeyEvent> events;
+    if (!options.input.empty()) {
+        std::string text;
+        if (!readWholeFile(options.input, text))
+            return fail(options.input + ": cannot read the key script");
+        KeyScriptError scriptError;
+        if (!parseKeyScript(text, events, scriptError))
+            return fail(options.input + ":" + std::to_string(scriptError.line) + ": " +
+                        scriptError.fault);
+    }
+    if (options.headless && options.frames == 0 && !scriptPressesEsc(events))
+        return fail("a headless run needs --frames N or a key script that presses esc");
+
+    OutputFiles outputs;
+    RunObserver observer;
+    std::FILE* trace = nullptr;
+    bool opened = true;
+    if (opened && !options.record.empty())
+        opened = (observer.record = outputs.open(options.record, error)) != nullptr;
+    if (opened && !options.trace.empty())
+        opened = (trace = outputs.open(options.trace, error)) != nullptr;
+    for (const ScreenshotRequest& request : options.screenshots)
+        if (opened) opened = outputs.probe(request.path, error);
+    if (!opened) {
+        outputs.removeAll();
+        return fail(error);
+    }
+    observer.screenshots = options.screenshots;
+    observer.taken.assign(options.screenshots.size(), false);
+
+    static Machine machine;
+    static Game game(machine);
+
+    HeadlessHost headless;
+#ifdef QUORVEN_WINDOW
+    WindowHost window;
+#endif
+    Host* host = &headless;
+    if (options.headless) {
+        headless.events = events;
+        headless.frames = options.frames;
+        headless.vga = !options.noVga;
+        headless.observer = &observer;
+    } else {
+#ifdef QUORVEN_WINDOW
+        window.events = events;
+        window.noVga = options.noVga;
+        window.scale = options.scale;
+        window.startFullscreen = options.fullscreen;
+        window.observer = &observer;
+        window.screenshotWriter = writeScreenshot;
+        host = &window;
+#else
+        headless.vga = false;
+#endif
+    }
+    resetMachine(machine, host);
+    machine.opl.connected = !options.noSound;
+    if (trace) {
+        game.passObserver = writeTracePass;
+        game.passObserverContext = trace;
+    }
+
+    int code = 0;
+    try {
+        programEntry(game);
+    } catch (const ProgramExit& exit) {
+        code = exit.code;
+    } catch (const HostGaveUp& gaveUp) {
+        code = gaveUp.code;
+        std::fprintf(stderr, "quorven: the program did not end within %llu retraces of Esc\n",
+                     static_cast<unsigned long long>(HEADLESS_GIVE_UP_RETRACES));
+    }
+#ifdef QUORVEN_WINDOW
+    if (host == &window) window.close();
+    if (code == EXIT_NO_VGA && host == &window && !options.noVga)
+        std::fprintf(stderr, "quorven: %s\n", window.noDisplayReason.c_str());
+#endif
+    if (code == EXIT_NO_VGA && options.noVga)
+        std::fprintf(stderr, "quorven: no VGA adapter (--no-vga): the game needs one\n");
+    for (std::size_t i = 0; i < observer.screenshots.size(); ++i) {
+        if (observer.taken[i]) continue;
+        std::remove(observer.screenshots[i].path.c_str());
+        std::fprintf(stderr, "quorven: screenshot %s not taken: the run ended before retrace %llu\n",
+                     observer.screenshots[i].path.c_str(),
+                     static_cast<unsigned long long>(observer.screenshots[i].retrace));
+    }
+    if (!outputs.closeAll(error) || !observer.error.empty()) {
+        if (error.empty()) error = observer.error;
+        std::fprintf(stderr, "quorven: %s\n", error.c_str());
+        return EXIT_BAD_INPUT;
+    }
+    return code;
+}

@@ -1,0 +1,44 @@
+// The whole game: the state of every Part, and the machine it runs on. Operations are free
+// functions that take the Game (or the narrower state they need).
+#pragma once
+
+#include <cstdint>
+
+#include "frame/keyboard.h"
+#include "machine/machine.h"
+#include "music/player_services.h"
+#include "screens/screens_state.h"
+#include "video/video_state.h"
+#include "world/world_state.h"
+
+constexpr std::uint16_t TITLE = 0;
+constexpr std::uint16_t PLAYING = 1;
+constexpr std::uint16_t GAME_OVER = 2;
+
+struct FrameState {
+    std::uint16_t gameState = TITLE;
+    std::uint16_t colourPhase = 0;
+    std::uint64_t passNumber = 0;      // passes of the frame loop so far (for observers)
+    std::uint64_t passRetrace = 0;     // the retrace that started the current pass
+};
+
+// Called at the end of every pass of the frame loop, after the colour phase step and before the
+// Esc test. Lets the app trace the game without the game knowing about files.
+using PassObserver = void (*)(void* context, const struct Game& game);
+
+struct Game {
+    explicit Game(Machine& m) : machine(m) { music.machine = &m; }
+    Game(const Game&) = delete;
+    Game& operator=(const Game&) = delete;
+
+    Machine& machine;
+    FrameState frame;
+    KeyboardState keyboard;
+    VideoState video;
+    WorldState world;
+    ScreensState screens;
+    MusicPlayer music;
+
+    PassObserver passObserver = nullptr;
+    void* passObserverContext = nullptr;
+};

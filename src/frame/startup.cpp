@@ -1,0 +1,76 @@
+#include "frame/startup.h"
+
+#include "frame/frame_loop.h"
+#include "frame/game.h"
+#include "screens/status_line.h"
+#include "video/background.h"
+#include "video/cloud_maps.h"
+#include "video/palette.h"
+#include "video/sprites.h"
+#include "world/waves.h"
+
+namespace {
+
+void setVideoMode(Machine& machine, std::uint8_t mode) {
+    Registers registers;
+    registers.ax = mode;
+    softwareInterrupt(machine, 0x10, registers);
+}
+
+[[noreturn]] void dosExit(Machine& machine, std::uint8_t code) {
+    Registers registers;
+    registers.ax = static_cast<std::uint16_t>(0x4C00 | code);
+    softwareInterrupt(machine, 0x21, registers);
+    throw ProgramExit{code};  // not reached: the service ends the program
+}
+
+}  // namespace
+
+void startUp(Game& game) {
+    Machine& machine = game.machine;
+    Registers vgaCheck;
+    vgaCheck.ax = 0x1A00;
+    softwareInterrupt(machine, 0x10, vgaCheck);
+    if (vgaCheck.al() != 0x1A) exitProgram(game, false);
+
+    preparePathTable(game);
+    installKeyboardHandler(game);
+    setVideoMode(machine, 0x13);
+    uploadPalette(machine, 0, 768, GAME_PALETTE.data());
+    game.world.counters.highScore = DEFAULT_HIGH_SCORE;
+    writeStatusLabel(game.screens.statusLine);
+    seedStars(game.video.background, game.video.gameRandom);
+    computeSpriteBoxes(game.video.spriteBoxes, spriteBank());
+    generateCloudMap(game.video.clouds.cloudMapA, game.video.cloudRandom);
+    generateCloudMap(game.video.clouds.cloudMapB, game.video.cloudRandom);
+    reduceCloudMaps(game.video.clouds);
+    resetBackgroundScroll(game.video.background);
+    game.frame.gameState = TITLE;
+}
+
+void startMusic(Game& game) {
+    musicService(game.music, MUSIC_INIT);
+    MusicArgs load;
+    load.slot = 0;
+    load.module = embeddedModule();
+    musicService(game.music, MUSIC_LOAD_MODULE, load);
+    MusicArgs start;
+    start.slot = 0;
+    musicService(game.music, MUSIC_START, start);
+    setMasterVolume(game.music, 63);
+}
+
+void exitProgram(Game& game, bool started) {
+    if (!started) dosExit(game.machine, 1);
+    musicService(game.music, MUSIC_SHUTDOWN);
+    setVideoMode(game.machine, 0x03);
+    restoreKeyboardHandler(game);
+    dosExit(game.machine, 0);
+}
+
+void programEntry(Game& game) {
+    startUp(game);
+    startMusic(game);
+    runFrameLoop(game);
+    exitProgram(game, true);
+}

@@ -1,0 +1,21 @@
+#include "machine/keyboard_controller.h"
+
+void keyboardReceive(KeyboardController& keyboard, std::uint8_t byte) {
+    if (keyboard.count == KEYBOARD_BUFFER_SIZE) {
+        ++keyboard.dropped;
+        return;
+    }
+    keyboard.buffer[(keyboard.head + keyboard.count) % KEYBOARD_BUFFER_SIZE] = byte;
+    ++keyboard.count;
+}
+
+bool keyboardWantsInterrupt(const KeyboardController& keyboard) {
+    return keyboard.count > 0 && !keyboard.awaitingEndOfInterrupt;
+}
+
+void keyboardRaise(KeyboardController& keyboard) {
+    keyboard.data = keyboard.buffer[keyboard.head];
+    keyboard.head = (keyboard.head + 1) % KEYBOARD_BUFFER_SIZE;
+    --keyboard.count;
+    keyboard.awaitingEndOfInterrupt = true;
+}

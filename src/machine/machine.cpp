@@ -1,0 +1,266 @@
+#include "machine/machine.h"
+
+#include <algorithm>
+
+#include "machine/host.h"
+
+namespace {
+
+constexpr std::uint8_t IRQ_TIMER = 0;
+constexpr std::uint8_t IRQ_KEYBOARD = 1;
+
+// The machine's own interrupt 9: takes the byte and drops it, as a keyboard BIOS whose buffer
+// nobody reads.
+void machineKeyboardHandler(Machine& machine, void*) {
+    (void)in(machine, KEYBOARD_DATA_PORT);
+    out(machine, PIC_COMMAND_PORT, PIC_END_OF_INTERRUPT);
+}
+
+// The machine's own interrupt 8: the time-of-day tick count.
+void machineTimerHandler(Machine& machine, void*) {
+    ++machine.biosTicks;
+    out(machine, PIC_COMMAND_PORT, PIC_END_OF_INTERRUPT);
+}
+
+void dispatch(Machine& machine, std::uint8_t vector) {
+    FarPointer pointer = machine.vectorTable[vector];
+    std::uint16_t segment = static_cast<std::uint16_t>(pointer >> 16);
+    std::uint16_t offset = static_cast<std::uint16_t>(pointer & 0xFFFF);
+    bool savedFlag = machine.interruptsEnabled;
+    machine.interruptsEnabled = false;  // the CPU clears IF on entry
+    ++machine.handlerDepth;
+    if (segment == HANDLER_SEGMENT && offset < machine.handlerCount) {
+        const HandlerEntry& entry = machine.handlers[offset];
+        entry.function(machine, entry.context);
+    }
+    --machine.handlerDepth;
+    machine.interruptsEnabled = savedFlag;  // iret restores the flags
+}
+
+// Raises the requests of the devices whose time has come, without delivering them.
+void raiseRequests(Machine& machine) {
+    if (keyboardWantsInterrupt(machine.keyboard) && !(machine.pic.pending & (1u << IRQ_KEYBOARD)))
+        machine.pic.pending = static_cast<std::uint8_t>(machine.pic.pending | (1u << IRQ_KEYBOARD));
+}
+
+// Processes every event up to and including time t: retrace starts and timer interrupts.
+void processEvents(Machine& machine, std::uint64_t t) {
+    for (;;) {
+        std::uint64_t retraceAt = retraceStart(machine.nextRetrace);
+        std::uint64_t timerAt = timerNextInterrupt(machine.timer);
+        std::uint64_t next = std::min(retraceAt, timerAt);
+        if (next > t) break;
+        if (timerAt == next) {
+            ++machine.timer.ticks;
+            machine.pic.pending = static_cast<std::uint8_t>(machine.pic.pending | (1u << IRQ_TIMER));
+        }
+        if (retraceAt == next) {
+            std::uint64_t k = machine.nextRetrace++;
+            if (machine.host) machine.host->retrace(machine, k);
+        }
+    }
+    raiseRequests(machine);
+}
+
+std::uint64_t nextEventTime(const Machine& machine) {
+    return std::min(retraceStart(machine.nextRetrace), timerNextInterrupt(machine.timer));
+}
+
+// Moves time to `target` for a wait: the host may sleep, events on the way are processed.
+void waitTo(Machine& machine, std::uint64_t target) {
+    if (target <= machine.time) return;
+    if (machine.host) machine.host->waitUntil(machine, target);
+    machine.time = target;
+    processEvents(machine, target);
+}
+
+}  // namespace
+
+void resetMachine(Machine& machine, Host* host) {
+    machine = Machine{};
+    machine.host = host;
+    machine.vectorTable[8] = registerHandler(machine, machineTimerHandler, nullptr);
+    machine.vectorTable[9] = registerHandler(machine, machineKeyboardHandler, nullptr);
+}
+
+FarPointer registerHandler(Machine& machine, InterruptHandler function, void* context) {
+    for (int i = 0; i < machine.handlerCount; ++i) {
+        if (machine.handlers[i].function == function && machine.handlers[i].context == context)
+            return (static_cast<FarPointer>(HANDLER_SEGMENT) << 16) | static_cast<FarPointer>(i);
+    }
+    int index = machine.handlerCount < MAX_HANDLERS ? machine.handlerCount++ : MAX_HANDLERS - 1;
+    machine.handlers[index] = {function, context};
+    return (static_cast<FarPointer>(HANDLER_SEGMENT) << 16) | static_cast<FarPointer>(index);
+}
+
+void deliverInterrupts(Machine& machine) {
+    while (machine.interruptsEnabled) {
+        raiseRequests(machine);
+        int line = picNextIrq(machine.pic);
+        if (line < 0) return;
+        std::uint8_t bit = static_cast<std::uint8_t>(1u << line);
+        machine.pic.pending = static_cast<std::uint8_t>(machine.pic.pending & ~bit);
+        machine.pic.inService = static_cast<std::uint8_t>(machine.pic.inService | bit);
+        if (line == IRQ_KEYBOARD) keyboardRaise(machine.keyboard);
+        dispatch(machine, static_cast<std::uint8_t>(IRQ_BASE_VECTOR + line));
+    }
+}
+
+void advanceTime(Machine& machine, std::uint64_t t) {
+    while (machine.time < t) {
+        std::uint64_t step = std::min(t, nextEventTime(machine));
+        waitTo(machine, step);
+        deliverInterrupts(machine);
+    }
+    processEvents(machine, machine.time);
+    deliverInterrupts(machine);
+}
+
+namespace {
+
+// Common to every access: events up to now, pending interrupts, then the access itself.
+void beginAccess(Machine& machine) {
+    processEvents(machine, machine.time);
+    deliverInterrupts(machine);
+}
+
+}  // namespace
+
+std::uint8_t in(Machine& machine, std::uint16_t port) {
+    beginAccess(machine);
+    std::uint8_t value = 0xFF;
+    bool statusRead = false;
+    switch (port) {
+        case VGA_INPUT_STATUS_PORT:
+            value = vgaInputStatus(machine.time);
+            statusRead = true;
+            break;
+        case KEYBOARD_DATA_PORT:
+            value = machine.keyboard.data;
+            break;
+        case SYSTEM_CONTROL_PORT:
+            value = machine.keyboard.systemControl;
+            break;
+        case PIC_DATA_PORT:
+            value = machine.pic.mask;
+            break;
+        case OPL_CARD_INDEX_PORT:
+            value = oplReadStatus(machine.opl, machine.time);
+            break;
+        case OPL_CARD_DATA_PORT:
+            value = machine.opl.connected ? 0x00 : 0xFF;
+            break;
+        default:
+            break;
+    }
+    machine.time += 1;
+
+    // A program that reads the status port again and again, seeing the same value, is waiting
+    // for the retrace bit to change: jump to the change (or to an earlier event). The reads it
+    // would have made in between all give the same value, so the outcome is the same.
+    if (statusRead && machine.lastAccessWasStatusRead && value == machine.lastStatus) {
+        std::uint64_t target = std::min(vgaNextStatusChange(machine.time), nextEventTime(machine));
+        waitTo(machine, target);
+    }
+    machine.lastAccessWasStatusRead = statusRead;
+    machine.lastStatus = value;
+    return value;
+}
+
+void out(Machine& machine, std::uint16_t port, std::uint8_t value) {
+    beginAccess(machine);
+    switch (port) {
+        case VGA_DAC_WRITE_INDEX_PORT:
+            vgaWriteDacIndex(machine.vga, value);
+            break;
+        case VGA_DAC_DATA_PORT:
+            vgaWriteDacData(machine.vga, value);
+            break;
+        case SYSTEM_CONTROL_PORT:
+            machine.keyboard.systemControl = value;
+            break;
+        case PIC_COMMAND_PORT:
+            if (value == PIC_END_OF_INTERRUPT) {
+                if (picEndOfInterrupt(machine.pic) == IRQ_KEYBOARD)
+                    machine.keyboard.awaitingEndOfInterrupt = false;
+            }
+            break;
+        case PIC_DATA_PORT:
+            machine.pic.mask = value;
+            break;
+        case PIT_CONTROL_PORT:
+            timerWriteControl(machine.timer, value);
+            break;
+        case PIT_CHANNEL0_PORT:
+            timerWriteChannel0(machine.timer, value, machine.time);
+            break;
+        case OPL_CARD_INDEX_PORT:
+            oplWriteIndex(machine.opl, value);
+            break;
+        case OPL_CARD_DATA_PORT:
+            oplWriteData(machine.opl, value, machine.time);
+            break;
+        default:
+            break;
+    }
+    machine.time += 1;
+    machine.lastAccessWasStatusRead = false;
+}
+
+void cli(Machine& machine) { machine.interruptsEnabled = false; }
+
+void sti(Machine& machine) {
+    machine.interruptsEnabled = true;
+    deliverInterrupts(machine);
+}
+
+void halt(Machine& machine) {
+    machine.lastAccessWasStatusRead = false;
+    processEvents(machine, machine.time);
+    for (;;) {
+        raiseRequests(machine);
+        if (machine.interruptsEnabled && picNextIrq(machine.pic) >= 0) {
+            deliverInterrupts(machine);
+            return;
+        }
+        waitTo(machine, nextEventTime(machine));
+    }
+}
+
+std::uint8_t* videoMemory(Machine& machine) { return machine.vga.memory.data(); }
+
+void softwareInterrupt(Machine& machine, std::uint8_t number, Registers& registers) {
+    if (number == 0x10) {
+        if (registers.ax == 0x1A00) {
+            // Display combination: AL = 1Ah when the function (and so a VGA) is there.
+            if (machine.host && machine.host->vgaPresent()) {
+                registers.ax = 0x001A;
+                registers.bx = 0x0008;  // VGA with analogue colour display
+            }
+            return;
+        }
+        if (registers.ah() == 0x00) {
+            vgaSetMode(machine.vga, registers.al());
+            if (machine.host) machine.host->modeSet(machine, registers.al());
+        }
+        return;
+    }
+    if (number == 0x21) {
+        switch (registers.ah()) {
+            case 0x4C:
+                throw ProgramExit{registers.al()};
+            case 0x35: {  // get vector: ES:BX
+                FarPointer pointer = machine.vectorTable[registers.al()];
+                registers.es = static_cast<std::uint16_t>(pointer >> 16);
+                registers.bx = static_cast<std::uint16_t>(pointer & 0xFFFF);
+                return;
+            }
+            case 0x25:  // set vector from DS:DX
+                machine.vectorTable[registers.al()] =
+                    (static_cast<FarPointer>(registers.ds) << 16) | registers.dx;
+                return;
+            default:
+                return;
+        }
+    }
+}

@@ -1,0 +1,108 @@
+// The PC the game was written for, as far as the game can see it: an I/O port bus, video memory,
+// an interrupt vector table with cli/sti/hlt, and the BIOS and DOS services it calls.
+//
+// Machine time is counted in microseconds. Every port access costs 1 us; waits (polling the
+// VGA status port, halt) move time to the awaited event. Events in time order:
+//   - retrace k starts at k * RETRACE_PERIOD_US (k = 1, 2, ...): the host is told (it feeds the
+//     key bytes stamped for k into the keyboard controller, takes screenshots, presents);
+//   - the interval timer raises IRQ 0 at its programmed rate;
+//   - the keyboard controller raises IRQ 1 for each byte it holds.
+// Interrupts are delivered only while enabled, between port accesses and inside halt, one at a
+// time, through the vector table.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "machine/interrupt_controller.h"
+#include "machine/interval_timer.h"
+#include "machine/keyboard_controller.h"
+#include "machine/opl2_card.h"
+#include "machine/vga.h"
+
+struct Machine;
+struct Host;
+
+// An interrupt handler of the program: a plain function with the context it was registered with.
+using InterruptHandler = void (*)(Machine& machine, void* context);
+
+// A real-mode far pointer as the vector table stores it: offset in the low word, segment high.
+using FarPointer = std::uint32_t;
+
+constexpr std::uint64_t RETRACE_PERIOD_US = 14268;  // 70.086 Hz
+constexpr std::uint64_t RETRACE_PULSE_US = 64;      // bit 3 of 3DAh is set this long
+constexpr int MAX_HANDLERS = 32;
+constexpr std::uint16_t HANDLER_SEGMENT = 0xF000;  // where registered handlers "live"
+
+// The general registers a BIOS or DOS service reads and writes.
+struct Registers {
+    std::uint16_t ax = 0, bx = 0, cx = 0, dx = 0, ds = 0, es = 0;
+    std::uint8_t al() const { return static_cast<std::uint8_t>(ax & 0xFF); }
+    std::uint8_t ah() const { return static_cast<std::uint8_t>(ax >> 8); }
+};
+
+// Thrown by the DOS exit service; main catches it and leaves with the code.
+struct ProgramExit {
+    int code;
+};
+
+struct HandlerEntry {
+    InterruptHandler function = nullptr;
+    void* context = nullptr;
+};
+
+struct Machine {
+    Host* host = nullptr;
+    std::uint64_t time = 0;            // machine time in microseconds
+    bool interruptsEnabled = true;     // the CPU's interrupt flag
+    std::uint64_t nextRetrace = 1;     // the next retrace whose start has not been processed
+    int handlerDepth = 0;              // > 0 while an interrupt handler runs
+
+    std::array<FarPointer, 256> vectorTable{};  // the real-mode interrupt vector table
+    std::array<HandlerEntry, MAX_HANDLERS> handlers{};
+    int handlerCount = 0;
+
+    Vga vga;
+    KeyboardController keyboard;
+    InterruptController pic;
+    IntervalTimer timer;
+    Opl2Card opl;
+
+    // Spin detection on the VGA status port (see in()).
+    bool lastAccessWasStatusRead = false;
+    std::uint8_t lastStatus = 0;
+
+    std::uint32_t biosTicks = 0;  // counted by the machine's own interrupt 8 handler
+};
+
+// Power-on: clears everything, installs the machine's own handlers for interrupts 8 and 9.
+void resetMachine(Machine& machine, Host* host);
+
+// Port access: 1 us each; pending interrupts are delivered before the access.
+std::uint8_t in(Machine& machine, std::uint16_t port);
+void out(Machine& machine, std::uint16_t port, std::uint8_t value);
+
+void cli(Machine& machine);
+void sti(Machine& machine);
+// Sleeps until an interrupt has been delivered (moving time to the next event if none is pending).
+void halt(Machine& machine);
+
+// Video memory at A000:0000, 64 KB.
+std::uint8_t* videoMemory(Machine& machine);
+
+// Makes a handler reachable through the vector table; returns its far pointer.
+FarPointer registerHandler(Machine& machine, InterruptHandler function, void* context);
+
+// Software interrupts: 10h (video BIOS) and 21h (DOS). Other numbers do nothing.
+void softwareInterrupt(Machine& machine, std::uint8_t number, Registers& registers);
+
+// Moves machine time forward to t, processing retrace starts and timer ticks on the way and
+// delivering interrupts as they fall due. Hosts and tests use it; the program moves time only
+// by port accesses and halt.
+void advanceTime(Machine& machine, std::uint64_t t);
+
+// Delivers pending interrupts while they are enabled (called between port accesses).
+void deliverInterrupts(Machine& machine);
+
+// Start time of retrace k.
+constexpr std::uint64_t retraceStart(std::uint64_t k) { return k * RETRACE_PERIOD_US; }

@@ -1,0 +1,31 @@
+// The VGA as the game uses it: the DAC's write side (3C8h index, 3C9h data, the index advancing
+// after each R, G, B triplet), the input status register 3DAh with its retrace bit, and 64 KB of
+// video memory at A000h in mode 13h's layout (320 bytes per row).
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+constexpr std::uint16_t VGA_DAC_WRITE_INDEX_PORT = 0x3C8;
+constexpr std::uint16_t VGA_DAC_DATA_PORT = 0x3C9;
+constexpr std::uint16_t VGA_INPUT_STATUS_PORT = 0x3DA;
+constexpr std::uint8_t VGA_RETRACE_BIT = 0x08;
+constexpr int SCREEN_WIDTH = 320;
+constexpr int SCREEN_HEIGHT = 200;
+
+struct Vga {
+    std::array<std::uint8_t, 65536> memory{};
+    std::array<std::uint8_t, 768> dac{};  // 6-bit R, G, B per colour
+    std::uint8_t writeIndex = 0;
+    std::uint8_t component = 0;  // 0..2 within the current triplet
+    std::uint8_t mode = 3;
+};
+
+void vgaWriteDacIndex(Vga& vga, std::uint8_t index);
+void vgaWriteDacData(Vga& vga, std::uint8_t value);
+// Bit 3 set during the first RETRACE_PULSE_US of each retrace period (from retrace 1 on).
+std::uint8_t vgaInputStatus(std::uint64_t time);
+// The first time after t at which the retrace bit changes.
+std::uint64_t vgaNextStatusChange(std::uint64_t time);
+// Mode set through the BIOS: mode 13h clears video memory.
+void vgaSetMode(Vga& vga, std::uint8_t mode);

@@ -1,0 +1,328 @@
+#include "machine/window_host.h"
+
+#include <SDL.h>
+#include <sys/prctl.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+#include "machine/headless_host.h"
+#include "machine/machine.h"
+
+namespace {
+
+constexpr int DEFAULT_WIDTH = 960;
+constexpr int DEFAULT_HEIGHT = 720;
+constexpr std::uint16_t ESC_KEY = 0x01;
+// Further behind the wall clock than this (a debugger stop, a suspended laptop), the host stops
+// catching up and starts its schedule afresh.
+constexpr auto MAX_LAG = std::chrono::milliseconds(250);
+
+struct ScanCode {
+    SDL_Scancode sdl;
+    std::uint8_t prefix;
+    std::uint8_t code;
+};
+
+// PC keyboard scan-code set 1, as the keyboard controller passes it to port 60h.
+constexpr ScanCode SCAN_CODES[] = {
+    {SDL_SCANCODE_ESCAPE, 0, 0x01},      {SDL_SCANCODE_1, 0, 0x02},
+    {SDL_SCANCODE_2, 0, 0x03},           {SDL_SCANCODE_3, 0, 0x04},
+    {SDL_SCANCODE_4, 0, 0x05},           {SDL_SCANCODE_5, 0, 0x06},
+    {SDL_SCANCODE_6, 0, 0x07},           {SDL_SCANCODE_7, 0, 0x08},
+    {SDL_SCANCODE_8, 0, 0x09},           {SDL_SCANCODE_9, 0, 0x0A},
+    {SDL_SCANCODE_0, 0, 0x0B},           {SDL_SCANCODE_MINUS, 0, 0x0C},
+    {SDL_SCANCODE_EQUALS, 0, 0x0D},      {SDL_SCANCODE_BACKSPACE, 0, 0x0E},
+    {SDL_SCANCODE_TAB, 0, 0x0F},         {SDL_SCANCODE_Q, 0, 0x10},
+    {SDL_SCANCODE_W, 0, 0x11},           {SDL_SCANCODE_E, 0, 0x12},
+    {SDL_SCANCODE_R, 0, 0x13},           {SDL_SCANCODE_T, 0, 0x14},
+    {SDL_SCANCODE_Y, 0, 0x15},           {SDL_SCANCODE_U, 0, 0x16},
+    {SDL_SCANCODE_I, 0, 0x17},           {SDL_SCANCODE_O, 0, 0x18},
+    {SDL_SCANCODE_P, 0, 0x19},           {SDL_SCANCODE_LEFTBRACKET, 0, 0x1A},
+    {SDL_SCANCODE_RIGHTBRACKET, 0, 0x1B}, {SDL_SCANCODE_RETURN, 0, 0x1C},
+    {SDL_SCANCODE_LCTRL, 0, 0x1D},       {SDL_SCANCODE_A, 0, 0x1E},
+    {SDL_SCANCODE_S, 0, 0x1F},           {SDL_SCANCODE_D, 0, 0x20},
+    {SDL_SCANCODE_F, 0, 0x21},           {SDL_SCANCODE_G, 0, 0x22},
+    {SDL_SCANCODE_H, 0, 0x23},           {SDL_SCANCODE_J, 0, 0x24},
+    {SDL_SCANCODE_K, 0, 0x25},           {SDL_SCANCODE_L, 0, 0x26},
+    {SDL_SCANCODE_SEMICOLON, 0, 0x27},   {SDL_SCANCODE_APOSTROPHE, 0, 0x28},
+    {SDL_SCANCODE_GRAVE, 0, 0x29},       {SDL_SCANCODE_LSHIFT, 0, 0x2A},
+    {SDL_SCANCODE_BACKSLASH, 0, 0x2B},   {SDL_SCANCODE_Z, 0, 0x2C},
+    {SDL_SCANCODE_X, 0, 0x2D},           {SDL_SCANCODE_C, 0, 0x2E},
+    {SDL_SCANCODE_V, 0, 0x2F},           {SDL_SCANCODE_B, 0, 0x30},
+    {SDL_SCANCODE_N, 0, 0x31},           {SDL_SCANCODE_M, 0, 0x32},
+    {SDL_SCANCODE_COMMA, 0, 0x33},       {SDL_SCANCODE_PERIOD, 0, 0x34},
+    {SDL_SCANCODE_SLASH, 0, 0x35},       {SDL_SCANCODE_RSHIFT, 0, 0x36},
+    {SDL_SCANCODE_KP_MULTIPLY, 0, 0x37}, {SDL_SCANCODE_LALT, 0, 0x38},
+    {SDL_SCANCODE_SPACE, 0, 0x39},       {SDL_SCANCODE_CAPSLOCK, 0, 0x3A},
+    {SDL_SCANCODE_F1, 0, 0x3B},          {SDL_SCANCODE_F2, 0, 0x3C},
+    {SDL_SCANCODE_F3, 0, 0x3D},          {SDL_SCANCODE_F4, 0, 0x3E},
+    {SDL_SCANCODE_F5, 0, 0x3F},          {SDL_SCANCODE_F6, 0, 0x40},
+    {SDL_SCANCODE_F7, 0, 0x41},          {SDL_SCANCODE_F8, 0, 0x42},
+    {SDL_SCANCODE_F9, 0, 0x43},          {SDL_SCANCODE_F10, 0, 0x44},
+    {SDL_SCANCODE_NUMLOCKCLEAR, 0, 0x45}, {SDL_SCANCODE_SCROLLLOCK, 0, 0x46},
+    {SDL_SCANCODE_KP_7, 0, 0x47},        {SDL_SCANCODE_KP_8, 0, 0x48},
+    {SDL_SCANCODE_KP_9, 0, 0x49},        {SDL_SCANCODE_KP_MINUS, 0, 0x4A},
+    {SDL_SCANCODE_KP_4, 0, 0x4B},        {SDL_SCANCODE_KP_5, 0, 0x4C},
+    {SDL_SCANCODE_KP_6, 0, 0x4D},        {SDL_SCANCODE_KP_PLUS, 0, 0x4E},
+    {SDL_SCANCODE_KP_1, 0, 0x4F},        {SDL_SCANCODE_KP_2, 0, 0x50},
+    {SDL_SCANCODE_KP_3, 0, 0x51},        {SDL_SCANCODE_KP_0, 0, 0x52},
+    {SDL_SCANCODE_KP_PERIOD, 0, 0x53},   {SDL_SCANCODE_KP_ENTER, 0xE0, 0x1C},
+    {SDL_SCANCODE_RCTRL, 0xE0, 0x1D},    {SDL_SCANCODE_KP_DIVIDE, 0xE0, 0x35},
+    {SDL_SCANCODE_RALT, 0xE0, 0x38},     {SDL_SCANCODE_HOME, 0xE0, 0x47},
+    {SDL_SCANCODE_UP, 0xE0, 0x48},       {SDL_SCANCODE_PAGEUP, 0xE0, 0x49},
+    {SDL_SCANCODE_LEFT, 0xE0, 0x4B},     {SDL_SCANCODE_RIGHT, 0xE0, 0x4D},
+    {SDL_SCANCODE_END, 0xE0, 0x4F},      {SDL_SCANCODE_DOWN, 0xE0, 0x50},
+    {SDL_SCANCODE_PAGEDOWN, 0xE0, 0x51}, {SDL_SCANCODE_INSERT, 0xE0, 0x52},
+    {SDL_SCANCODE_DELETE, 0xE0, 0x53},
+};
+
+const ScanCode* findScanCode(SDL_Scancode sdl) {
+    for (const ScanCode& entry : SCAN_CODES)
+        if (entry.sdl == sdl) return &entry;
+    return nullptr;
+}
+
+// The Pause key sends its whole sequence on the press and nothing on the release.
+KeyEvent pauseKeyEvent() {
+    KeyEvent event;
+    constexpr std::uint8_t sequence[] = {0xE1, 0x1D, 0x45, 0xE1, 0x9D, 0xC5};
+    for (std::uint8_t byte : sequence) event.bytes[event.length++] = byte;
+    return event;
+}
+
+// The largest 4:3 rectangle that fits the output, centred.
+SDL_Rect pictureRect(int width, int height) {
+    int w = width, h = width * 3 / 4;
+    if (h > height) {
+        h = height;
+        w = height * 4 / 3;
+    }
+    return {(width - w) / 2, (height - h) / 2, w, h};
+}
+
+}  // namespace
+
+bool WindowHost::vgaPresent() {
+    if (noVga) {
+        noDisplayReason = "no VGA adapter (--no-vga)";
+        return false;
+    }
+    if (!videoStarted_) {
+        if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+            noDisplayReason = std::string("no display: ") + SDL_GetError();
+            return false;
+        }
+        videoStarted_ = true;
+    }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    bool chosen = std::getenv("SDL_VIDEODRIVER") != nullptr;
+    if (!driver || (!chosen && (SDL_strcmp(driver, "offscreen") == 0 ||
+                                SDL_strcmp(driver, "dummy") == 0))) {
+        noDisplayReason = "no display to open a window on (set DISPLAY, or use --headless)";
+        return false;
+    }
+    if (!window_) {
+        int width = scale ? 320 * scale : DEFAULT_WIDTH;
+        int height = scale ? 240 * scale : DEFAULT_HEIGHT;
+        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+        window_ = SDL_CreateWindow("Quorven", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                                   height, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+        if (window_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+        if (renderer_)
+            screen_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                        SDL_TEXTUREACCESS_STREAMING, 320, 200);
+        if (!screen_) {
+            noDisplayReason = std::string("cannot open a window: ") + SDL_GetError();
+            close();
+            return false;
+        }
+        SDL_SetWindowMinimumSize(window_, 320, 240);
+    }
+    return true;
+}
+
+void WindowHost::modeSet(Machine&, std::uint8_t mode) {
+    if (!window_) return;
+    if (mode == 0x13 && !shown_) {
+        SDL_ShowWindow(window_);
+        if (startFullscreen) {
+            SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+            SDL_ShowCursor(SDL_DISABLE);
+            fullscreen_ = true;
+        }
+        shown_ = true;
+    } else if (mode == 0x03 && shown_) {
+        SDL_HideWindow(window_);
+        shown_ = false;
+    }
+}
+
+void WindowHost::releaseAll(std::uint64_t k, Machine& machine) {
+    std::vector<std::uint16_t> release = heldOrder_;
+    for (std::uint16_t key : release)
+        deliverKeyEvent(machine, makeKeyEvent(k, key, false), held_, heldOrder_, observer);
+}
+
+void WindowHost::pumpEvents() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        switch (event.type) {
+            case SDL_QUIT:
+                quitRequested_ = true;
+                break;
+            case SDL_WINDOWEVENT:
+                if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                    // Keys released while another window has the focus never reach us.
+                    for (std::uint16_t key : heldOrder_) pending_.push_back(makeKeyEvent(0, key, false));
+                }
+                break;
+            case SDL_KEYDOWN:
+            case SDL_KEYUP: {
+                if (event.key.repeat) break;  // a PC's repeat only writes 1 again
+                bool press = event.type == SDL_KEYDOWN;
+                SDL_Scancode sdl = event.key.keysym.scancode;
+                if (sdl == SDL_SCANCODE_F11 || sdl == SDL_SCANCODE_F12) {
+                    if (press && sdl == SDL_SCANCODE_F11) {
+                        fullscreen_ = !fullscreen_;
+                        SDL_SetWindowFullscreen(window_,
+                                                fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+                        SDL_ShowCursor(fullscreen_ ? SDL_DISABLE : SDL_ENABLE);
+                    }
+                    if (press && sdl == SDL_SCANCODE_F12) screenshotRequested_ = true;
+                    break;
+                }
+                if (sdl == SDL_SCANCODE_PAUSE) {
+                    if (press) pending_.push_back(pauseKeyEvent());
+                    break;
+                }
+                const ScanCode* code = findScanCode(sdl);
+                if (code) pending_.push_back(makeKeyEvent(0, keyId(code->prefix, code->code), press));
+                break;
+            }
+            default:
+                break;
+        }
+    }
+}
+
+void WindowHost::retrace(Machine& machine, std::uint64_t k) {
+    if (window_) pumpEvents();
+    while (nextEvent_ < events.size() && events[nextEvent_].retrace <= k) {
+        KeyEvent event = events[nextEvent_++];
+        event.retrace = k;
+        deliverKeyEvent(machine, event, held_, heldOrder_, observer);
+    }
+    for (KeyEvent& event : pending_) {
+        event.retrace = k;
+        // A release of a key that is not held (after a focus loss) sends nothing.
+        if (event.key != RAW_BYTES_KEY && !event.press && !held_[event.key]) continue;
+        deliverKeyEvent(machine, event, held_, heldOrder_, observer);
+    }
+    pending_.clear();
+    if (quitRequested_) {
+        // Closing the window ends the program through its own Esc.
+        releaseAll(k, machine);
+        deliverKeyEvent(machine, makeKeyEvent(k, ESC_KEY, true), held_, heldOrder_, observer);
+        quitRequested_ = false;
+    }
+    if (screenshotRequested_) {
+        screenshotRequested_ = false;
+        saveScreenshot(machine);
+    }
+    if (observer) observer->retraceStarted(machine, k);
+    if (shown_) present(machine);
+}
+
+void WindowHost::present(Machine& machine) {
+    void* pixels;
+    int pitch;
+    if (SDL_LockTexture(screen_, nullptr, &pixels, &pitch) != 0) return;
+    std::uint32_t colours[256];
+    for (int i = 0; i < 256; ++i) {
+        auto eight = [&](int c) {
+            return static_cast<std::uint32_t>((machine.vga.dac[i * 3 + c] * 255 + 31) / 63);
+        };
+        colours[i] = 0xFF000000u | eight(0) << 16 | eight(1) << 8 | eight(2);
+    }
+    const std::uint8_t* source = videoMemory(machine);
+    for (int y = 0; y < 200; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) + y * pitch);
+        for (int x = 0; x < 320; ++x) row[x] = colours[source[y * 320 + x]];
+    }
+    SDL_UnlockTexture(screen_);
+
+    int width, height;
+    SDL_GetRendererOutputSize(renderer_, &width, &height);
+    SDL_Rect target = pictureRect(width, height);
+    // Scale up by whole multiples with nearest pixels, then the small rest smoothly, so the
+    // picture stays crisp at any window size and 4:3 rows stay even.
+    int factor = std::max(1, (target.h + 199) / 200);
+    if (factor != scaledFactor_) {
+        if (scaled_) SDL_DestroyTexture(scaled_);
+        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+        scaled_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                    320 * factor, 200 * factor);
+        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+        scaledFactor_ = factor;
+    }
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    if (scaled_ && SDL_SetRenderTarget(renderer_, scaled_) == 0) {
+        SDL_RenderCopy(renderer_, screen_, nullptr, nullptr);
+        SDL_SetRenderTarget(renderer_, nullptr);
+        SDL_RenderClear(renderer_);
+        SDL_RenderCopy(renderer_, scaled_, nullptr, &target);
+    } else {
+        SDL_RenderClear(renderer_);
+        SDL_RenderCopy(renderer_, screen_, nullptr, &target);
+    }
+    SDL_RenderPresent(renderer_);
+}
+
+void WindowHost::saveScreenshot(Machine& machine) {
+    // Numbered files in the current folder, never overwriting an earlier one.
+    char name[64];
+    for (int n = 1; n < 10000; ++n) {
+        std::snprintf(name, sizeof name, "quorven-%04d.png", n);
+        std::FILE* existing = std::fopen(name, "rb");
+        if (!existing) break;
+        std::fclose(existing);
+    }
+    if (screenshotWriter) {
+        std::string error;
+        if (!screenshotWriter(name, videoMemory(machine), machine.vga.dac.data(), error))
+            std::fprintf(stderr, "quorven: %s\n", error.c_str());
+        else
+            std::fprintf(stderr, "quorven: saved %s\n", name);
+    }
+}
+
+void WindowHost::waitUntil(Machine&, std::uint64_t t) {
+    using namespace std::chrono;
+    if (!clockStarted_) {
+        prctl(PR_SET_TIMERSLACK, 1);
+        origin_ = steady_clock::now() - microseconds(t);
+        clockStarted_ = true;
+    }
+    auto due = origin_ + microseconds(t);
+    auto now = steady_clock::now();
+    if (now - due > MAX_LAG) {
+        origin_ = now - microseconds(t);
+        return;
+    }
+    if (due > now) std::this_thread::sleep_until(due);
+}
+
+void WindowHost::close() {
+    if (scaled_) SDL_DestroyTexture(scaled_);
+    if (screen_) SDL_DestroyTexture(screen_);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    scaled_ = screen_ = nullptr;
+    renderer_ = nullptr;
+    window_ = nullptr;
+    shown_ = false;
+    if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    videoStarted_ = false;
+}

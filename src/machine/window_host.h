@@ -1,0 +1,61 @@
+// The window host: the machine in real time with SDL2. A window on a real display shows video
+// memory through the DAC at each retrace, keys become PC scan-code bytes, machine time follows
+// the wall clock by sleeping to each awaited edge.
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "machine/host.h"
+#include "machine/key_event.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+
+struct WindowHost : Host {
+    // Settings from the command line.
+    std::vector<KeyEvent> events;  // a key script played along with the keyboard
+    bool noVga = false;
+    int scale = 0;
+    bool startFullscreen = false;
+    HostObserver* observer = nullptr;
+
+    // Writes the F12 screenshot (the app's PNG writer).
+    bool (*screenshotWriter)(const std::string& path, const std::uint8_t* videoMemory,
+                             const std::uint8_t* dac, std::string& error) = nullptr;
+
+    std::string noDisplayReason;
+
+    bool vgaPresent() override;
+    void modeSet(Machine& machine, std::uint8_t mode) override;
+    void retrace(Machine& machine, std::uint64_t k) override;
+    void waitUntil(Machine& machine, std::uint64_t t) override;
+    void close();
+
+private:
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* screen_ = nullptr;   // 320 x 200, the DAC's colours
+    SDL_Texture* scaled_ = nullptr;   // a whole multiple of it, for crisp scaling
+    int scaledFactor_ = 0;
+    bool videoStarted_ = false;
+    bool shown_ = false;
+    bool fullscreen_ = false;
+    bool quitRequested_ = false;
+    bool screenshotRequested_ = false;
+    std::size_t nextEvent_ = 0;
+    std::array<bool, 65536> held_{};
+    std::vector<std::uint16_t> heldOrder_;
+    std::vector<KeyEvent> pending_;  // key changes since the previous edge
+    std::chrono::steady_clock::time_point origin_{};
+    bool clockStarted_ = false;
+
+    void pumpEvents();
+    void present(Machine& machine);
+    void saveScreenshot(Machine& machine);
+    void releaseAll(std::uint64_t k, Machine& machine);
+};
