@@ -2,6 +2,7 @@
 
 #include "frame/frame_loop.h"
 #include "frame/game.h"
+#include "music/embedded_module.h"
 #include "screens/status_line.h"
 #include "video/background.h"
 #include "video/cloud_maps.h"

@@ -17,5 +17,3 @@ MusicPosition musicPosition(const MusicPlayer& player, int slot) {
     (void)slot;
     return {};
 }
-
-const std::uint8_t* embeddedModule() { return nullptr; }

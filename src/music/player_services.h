@@ -43,5 +43,3 @@ MusicResult musicService(MusicPlayer& player, std::uint16_t service, const Music
 // The operation behind service 7, called directly by the start-up.
 void setMasterVolume(MusicPlayer& player, std::uint8_t level);
 MusicPosition musicPosition(const MusicPlayer& player, int slot);
-// The embedded module the game plays.
-const std::uint8_t* embeddedModule();
