@@ -28,8 +28,8 @@ bool parseBytes(const std::string& list, KeyEvent& event, std::string& fault) {
     std::size_t start = 0;
     while (start <= list.size()) {
         std::size_t comma = list.find(',', start);
-        std::string item = list.substr(start, comma == std::string::npos ? std::string::npos
-                                                                          : comma - start);
+        std::string item =
+            list.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
         if (item.size() != 2 || hexValue(item[0]) < 0 || hexValue(item[1]) < 0) {
             fault = "expected two hex digits per byte, got \"" + item + "\"";
             return false;
@@ -59,7 +59,8 @@ bool parseKeyScript(const std::string& text, std::vector<KeyEvent>& events, KeyS
         if (hash != std::string::npos) line.erase(hash);
         std::istringstream words(line);
         std::vector<std::string> parts;
-        for (std::string word; words >> word;) parts.push_back(word);
+        for (std::string word; words >> word;)
+            parts.push_back(word);
         if (parts.empty()) continue;
         error.line = number;
         std::uint64_t retrace;

@@ -127,4 +127,6 @@ Exit status: 0 after Esc, 1 without VGA, 2 for a bad command line or file,
 )";
 }
 
-std::string versionText() { return "quorven 0.1.0\n"; }
+std::string versionText() {
+    return "quorven 0.1.0\n";
+}

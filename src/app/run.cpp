@@ -62,8 +62,10 @@ struct OutputFiles {
 
     std::FILE* open(const std::string& path, std::string& error) {
         std::FILE* file = std::fopen(path.c_str(), "wb");
-        if (!file) error = "cannot write " + path;
-        else files.emplace_back(path, file);
+        if (!file)
+            error = "cannot write " + path;
+        else
+            files.emplace_back(path, file);
         return file;
     }
     bool probe(const std::string& path, std::string& error) {
@@ -93,7 +95,8 @@ struct OutputFiles {
             std::remove(path.c_str());
         }
         files.clear();
-        for (const std::string& path : probed) std::remove(path.c_str());
+        for (const std::string& path : probed)
+            std::remove(path.c_str());
     }
 };
 
@@ -214,7 +217,8 @@ int runProgram(int argc, char** argv) {
     for (std::size_t i = 0; i < observer.screenshots.size(); ++i) {
         if (observer.taken[i]) continue;
         std::remove(observer.screenshots[i].path.c_str());
-        std::fprintf(stderr, "quorven: screenshot %s not taken: the run ended before retrace %llu\n",
+        std::fprintf(stderr,
+                     "quorven: screenshot %s not taken: the run ended before retrace %llu\n",
                      observer.screenshots[i].path.c_str(),
                      static_cast<unsigned long long>(observer.screenshots[i].retrace));
     }

@@ -4,7 +4,9 @@
 
 namespace {
 
-void appendNumber(std::string& out, long long value) { out += std::to_string(value); }
+void appendNumber(std::string& out, long long value) {
+    out += std::to_string(value);
+}
 
 void field(std::string& out, const char* name, long long value) {
     out += '"';
@@ -21,8 +23,10 @@ void key(std::string& out, const char* name) {
 }
 
 void closeObject(std::string& out, char close) {
-    if (out.back() == ',') out.back() = close;
-    else out += close;
+    if (out.back() == ',')
+        out.back() = close;
+    else
+        out += close;
 }
 
 template <typename Pool, typename Fields>

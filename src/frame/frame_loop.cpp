@@ -61,22 +61,25 @@ void gameOverFrame(Game& game) {
     if (keyDown(game.keyboard, SC_SPACE)) game.frame.gameState = TITLE;
 }
 
+bool runFramePass(Game& game) {
+    waitForRetrace(game);
+    if (game.frame.gameState == TITLE) {
+        titleFrame(game);
+    } else if (game.frame.gameState == PLAYING) {
+        playFrame(game);
+    } else if (game.frame.gameState == GAME_OVER) {
+        gameOverFrame(game);
+    } else {
+        titleFrame(game);
+    }
+    musicService(game.music, MUSIC_TICK);
+    if (++game.frame.colourPhase == 60) game.frame.colourPhase = 0;
+    if (game.passObserver) game.passObserver(game.passObserverContext, game);
+    ++game.frame.passNumber;
+    return keyDown(game.keyboard, SC_ESC);
+}
+
 void runFrameLoop(Game& game) {
-    for (;;) {
-        waitForRetrace(game);
-        if (game.frame.gameState == TITLE) {
-            titleFrame(game);
-        } else if (game.frame.gameState == PLAYING) {
-            playFrame(game);
-        } else if (game.frame.gameState == GAME_OVER) {
-            gameOverFrame(game);
-        } else {
-            titleFrame(game);
-        }
-        musicService(game.music, MUSIC_TICK);
-        if (++game.frame.colourPhase == 60) game.frame.colourPhase = 0;
-        if (game.passObserver) game.passObserver(game.passObserverContext, game);
-        ++game.frame.passNumber;
-        if (keyDown(game.keyboard, SC_ESC)) return;
+    while (!runFramePass(game)) {
     }
 }

@@ -6,7 +6,8 @@
 
 void deliverKeyEvent(Machine& machine, const KeyEvent& event, std::array<bool, 65536>& held,
                      std::vector<std::uint16_t>& heldOrder, HostObserver* observer) {
-    for (int i = 0; i < event.length; ++i) keyboardReceive(machine.keyboard, event.bytes[i]);
+    for (int i = 0; i < event.length; ++i)
+        keyboardReceive(machine.keyboard, event.bytes[i]);
     if (event.key != RAW_BYTES_KEY) {
         if (event.press && !held[event.key]) {
             held[event.key] = true;

@@ -26,10 +26,22 @@ struct KeyName {
 };
 
 inline constexpr std::array<KeyName, 16> KEY_NAMES = {{
-    {"esc", 0, 0x01},     {"ctrl", 0, 0x1D},     {"alt", 0, 0x38},     {"space", 0, 0x39},
-    {"lshift", 0, 0x2A},  {"rshift", 0, 0x36},   {"kp8", 0, 0x48},     {"kp2", 0, 0x50},
-    {"kp4", 0, 0x4B},     {"kp6", 0, 0x4D},      {"rctrl", 0xE0, 0x1D}, {"ralt", 0xE0, 0x38},
-    {"up", 0xE0, 0x48},   {"down", 0xE0, 0x50},  {"left", 0xE0, 0x4B}, {"right", 0xE0, 0x4D},
+    {"esc", 0, 0x01},
+    {"ctrl", 0, 0x1D},
+    {"alt", 0, 0x38},
+    {"space", 0, 0x39},
+    {"lshift", 0, 0x2A},
+    {"rshift", 0, 0x36},
+    {"kp8", 0, 0x48},
+    {"kp2", 0, 0x50},
+    {"kp4", 0, 0x4B},
+    {"kp6", 0, 0x4D},
+    {"rctrl", 0xE0, 0x1D},
+    {"ralt", 0xE0, 0x38},
+    {"up", 0xE0, 0x48},
+    {"down", 0xE0, 0x50},
+    {"left", 0xE0, 0x4B},
+    {"right", 0xE0, 0x4D},
 }};
 
 constexpr std::uint16_t keyId(std::uint8_t prefix, std::uint8_t code) {

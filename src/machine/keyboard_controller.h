@@ -12,9 +12,9 @@ constexpr int KEYBOARD_BUFFER_SIZE = 4096;
 
 struct KeyboardController {
     std::array<std::uint8_t, KEYBOARD_BUFFER_SIZE> buffer{};
-    int head = 0;   // next byte to raise
-    int count = 0;  // bytes waiting
-    std::uint8_t data = 0;           // the byte at port 60h
+    int head = 0;           // next byte to raise
+    int count = 0;          // bytes waiting
+    std::uint8_t data = 0;  // the byte at port 60h
     bool awaitingEndOfInterrupt = false;
     std::uint8_t systemControl = 0;  // port 61h
     std::uint32_t dropped = 0;       // bytes lost to a full buffer

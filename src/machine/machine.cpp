@@ -52,7 +52,8 @@ void processEvents(Machine& machine, std::uint64_t t) {
         if (next > t) break;
         if (timerAt == next) {
             ++machine.timer.ticks;
-            machine.pic.pending = static_cast<std::uint8_t>(machine.pic.pending | (1u << IRQ_TIMER));
+            machine.pic.pending =
+                static_cast<std::uint8_t>(machine.pic.pending | (1u << IRQ_TIMER));
         }
         if (retraceAt == next) {
             std::uint64_t k = machine.nextRetrace++;
@@ -207,7 +208,9 @@ void out(Machine& machine, std::uint16_t port, std::uint8_t value) {
     machine.lastAccessWasStatusRead = false;
 }
 
-void cli(Machine& machine) { machine.interruptsEnabled = false; }
+void cli(Machine& machine) {
+    machine.interruptsEnabled = false;
+}
 
 void sti(Machine& machine) {
     machine.interruptsEnabled = true;
@@ -227,7 +230,9 @@ void halt(Machine& machine) {
     }
 }
 
-std::uint8_t* videoMemory(Machine& machine) { return machine.vga.memory.data(); }
+std::uint8_t* videoMemory(Machine& machine) {
+    return machine.vga.memory.data();
+}
 
 void softwareInterrupt(Machine& machine, std::uint8_t number, Registers& registers) {
     if (number == 0x10) {

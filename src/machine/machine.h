@@ -53,10 +53,10 @@ struct HandlerEntry {
 
 struct Machine {
     Host* host = nullptr;
-    std::uint64_t time = 0;            // machine time in microseconds
-    bool interruptsEnabled = true;     // the CPU's interrupt flag
-    std::uint64_t nextRetrace = 1;     // the next retrace whose start has not been processed
-    int handlerDepth = 0;              // > 0 while an interrupt handler runs
+    std::uint64_t time = 0;         // machine time in microseconds
+    bool interruptsEnabled = true;  // the CPU's interrupt flag
+    std::uint64_t nextRetrace = 1;  // the next retrace whose start has not been processed
+    int handlerDepth = 0;           // > 0 while an interrupt handler runs
 
     std::array<FarPointer, 256> vectorTable{};  // the real-mode interrupt vector table
     std::array<HandlerEntry, MAX_HANDLERS> handlers{};
@@ -105,4 +105,6 @@ void advanceTime(Machine& machine, std::uint64_t t);
 void deliverInterrupts(Machine& machine);
 
 // Start time of retrace k.
-constexpr std::uint64_t retraceStart(std::uint64_t k) { return k * RETRACE_PERIOD_US; }
+constexpr std::uint64_t retraceStart(std::uint64_t k) {
+    return k * RETRACE_PERIOD_US;
+}

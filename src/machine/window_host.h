@@ -36,11 +36,11 @@ struct WindowHost : Host {
     void waitUntil(Machine& machine, std::uint64_t t) override;
     void close();
 
-private:
+  private:
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
-    SDL_Texture* screen_ = nullptr;   // 320 x 200, the DAC's colours
-    SDL_Texture* scaled_ = nullptr;   // a whole multiple of it, for crisp scaling
+    SDL_Texture* screen_ = nullptr;  // 320 x 200, the DAC's colours
+    SDL_Texture* scaled_ = nullptr;  // a whole multiple of it, for crisp scaling
     int scaledFactor_ = 0;
     bool videoStarted_ = false;
     bool shown_ = false;

@@ -1,0 +1,100 @@
+// Key scripts: what each line form sends, the faults named, and recordings that read back.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "app/key_script.h"
+
+namespace {
+
+std::vector<std::uint8_t> bytesOf(const KeyEvent& event) {
+    return {event.bytes.begin(), event.bytes.begin() + event.length};
+}
+
+}  // namespace
+
+TEST(KeyScript, EveryKeyNameSendsItsBytes) {
+    struct Case {
+        const char* line;
+        std::vector<std::uint8_t> bytes;
+    };
+    const Case cases[] = {
+        {"1 +esc", {0x01}},         {"1 -esc", {0x81}},
+        {"1 +ctrl", {0x1D}},        {"1 +alt", {0x38}},
+        {"1 +space", {0x39}},       {"1 +lshift", {0x2A}},
+        {"1 -rshift", {0xB6}},      {"1 +kp8", {0x48}},
+        {"1 +kp2", {0x50}},         {"1 +kp4", {0x4B}},
+        {"1 +kp6", {0x4D}},         {"1 +rctrl", {0xE0, 0x1D}},
+        {"1 -ralt", {0xE0, 0xB8}},  {"1 +up", {0xE0, 0x48}},
+        {"1 -down", {0xE0, 0xD0}},  {"1 +left", {0xE0, 0x4B}},
+        {"1 +right", {0xE0, 0x4D}}, {"1 +sc:1e", {0x1E}},
+        {"1 -sc:1E", {0x9E}},       {"1 bytes E1,1D,45", {0xE1, 0x1D, 0x45}},
+    };
+    for (const Case& c : cases) {
+        std::vector<KeyEvent> events;
+        KeyScriptError error;
+        ASSERT_TRUE(parseKeyScript(c.line, events, error)) << c.line << ": " << error.fault;
+        ASSERT_EQ(events.size(), 1u);
+        EXPECT_EQ(bytesOf(events[0]), c.bytes) << c.line;
+    }
+}
+
+TEST(KeyScript, CommentsBlanksAndOrder) {
+    std::vector<KeyEvent> events;
+    KeyScriptError error;
+    ASSERT_TRUE(parseKeyScript("# a game\n\n  5 +ctrl   # fire\n5 -ctrl\n9 +esc\n", events, error));
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_EQ(events[0].retrace, 5u);
+    EXPECT_EQ(events[1].retrace, 5u);
+    EXPECT_FALSE(events[1].press);
+    EXPECT_EQ(events[2].retrace, 9u);
+}
+
+TEST(KeyScript, FaultsNameTheLine) {
+    struct Case {
+        const char* script;
+        int line;
+    };
+    for (const Case& c :
+         {Case{"1 +ctrl\nx +ctrl\n", 2}, Case{"4 +ctrl\n2 -ctrl\n", 2}, Case{"1 +fire\n", 1},
+          Case{"1 ctrl\n", 1}, Case{"1 +ctrl extra\n", 1}, Case{"1 bytes\n", 1},
+          Case{"1 bytes 1G\n", 1}, Case{"1 bytes ,\n", 1}, Case{"1 +\n", 1}, Case{"-1 +ctrl\n", 1},
+          Case{"99999999999999999999 +ctrl\n", 1}}) {
+        std::vector<KeyEvent> events;
+        KeyScriptError error;
+        EXPECT_FALSE(parseKeyScript(c.script, events, error)) << c.script;
+        EXPECT_EQ(error.line, c.line) << c.script;
+        EXPECT_FALSE(error.fault.empty());
+    }
+}
+
+TEST(KeyScript, RecordingsReadBackAsTheSameEvents) {
+    const char* script = "3 +ctrl\n3 +up\n10 -up\n12 +sc:2C\n20 bytes E1,1D,45,E1,9D,C5\n";
+    std::vector<KeyEvent> events;
+    KeyScriptError error;
+    ASSERT_TRUE(parseKeyScript(script, events, error));
+    std::string recorded;
+    for (const KeyEvent& event : events)
+        recorded += formatKeyEvent(event);
+    EXPECT_EQ(recorded, script);
+    // A prefixed key without a name is written as its bytes.
+    EXPECT_EQ(formatKeyEvent(makeKeyEvent(7, keyId(0xE0, 0x47), true)), "7 bytes E0,47\n");
+}
+
+TEST(KeyScript, ArbitraryTextNeverBreaksTheParser) {
+    std::mt19937 random(12345);
+    const std::string alphabet = "0123456789 +-#\n:,bytesscEeLlupdownrightctrlaltXxF\t\r\x80\xff";
+    for (int round = 0; round < 20000; ++round) {
+        std::string text(random() % 64, ' ');
+        for (char& c : text)
+            c = alphabet[random() % alphabet.size()];
+        std::vector<KeyEvent> events;
+        KeyScriptError error;
+        if (parseKeyScript(text, events, error)) {
+            for (const KeyEvent& event : events)
+                EXPECT_LE(event.length, MAX_EVENT_BYTES);
+        } else {
+            EXPECT_GE(error.line, 1);
+        }
+    }
+}

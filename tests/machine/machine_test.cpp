@@ -1,0 +1,203 @@
+// The machine as the program sees it: ports, time, interrupts and the BIOS/DOS services.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "machine/headless_host.h"
+#include "machine/machine.h"
+
+namespace {
+
+std::unique_ptr<Machine> freshMachine(Host* host = nullptr) {
+    auto machine = std::make_unique<Machine>();
+    resetMachine(*machine, host);
+    return machine;
+}
+
+struct Counter {
+    int calls = 0;
+    std::uint8_t lastByte = 0;
+    bool acknowledge = true;
+};
+
+void countingTimer(Machine& machine, void* context) {
+    ++static_cast<Counter*>(context)->calls;
+    out(machine, PIC_COMMAND_PORT, PIC_END_OF_INTERRUPT);
+}
+
+void readingKeyboard(Machine& machine, void* context) {
+    auto* counter = static_cast<Counter*>(context);
+    ++counter->calls;
+    counter->lastByte = in(machine, KEYBOARD_DATA_PORT);
+    if (counter->acknowledge) out(machine, PIC_COMMAND_PORT, PIC_END_OF_INTERRUPT);
+}
+
+}  // namespace
+
+TEST(Machine, PortAccessCostsOneMicrosecond) {
+    auto machine = freshMachine();
+    out(*machine, VGA_DAC_WRITE_INDEX_PORT, 0);
+    (void)in(*machine, KEYBOARD_DATA_PORT);
+    EXPECT_EQ(machine->time, 2u);
+}
+
+TEST(Machine, DacIndexAdvancesAfterEachTriplet) {
+    auto machine = freshMachine();
+    out(*machine, VGA_DAC_WRITE_INDEX_PORT, 254);
+    for (std::uint8_t v : {1, 2, 3, 4, 5, 6, 7, 8, 9})
+        out(*machine, VGA_DAC_DATA_PORT, v);
+    EXPECT_EQ(machine->vga.dac[254 * 3], 1);
+    EXPECT_EQ(machine->vga.dac[255 * 3 + 2], 6);
+    EXPECT_EQ(machine->vga.dac[0], 7);  // the index wraps to 0
+    EXPECT_EQ(machine->vga.dac[2], 9);
+}
+
+TEST(Machine, RetraceBitFollowsMachineTime) {
+    struct Case {
+        std::uint64_t time;
+        std::uint8_t bit;
+    };
+    for (Case c : {Case{0, 0}, Case{14267, 0}, Case{14268, 8}, Case{14268 + 63, 8},
+                   Case{14268 + 64, 0}, Case{2 * 14268 - 1, 0}, Case{2 * 14268, 8}}) {
+        EXPECT_EQ(vgaInputStatus(c.time), c.bit) << c.time;
+    }
+}
+
+TEST(Machine, PollingTheStatusPortJumpsToTheEdgeExactly) {
+    auto machine = freshMachine();
+    while (!(in(*machine, VGA_INPUT_STATUS_PORT) & VGA_RETRACE_BIT)) {
+    }
+    // The read that sees the bit is the one made at the edge, as a 1 us polling loop would.
+    EXPECT_EQ(machine->time, 14268u + 1);
+    while (in(*machine, VGA_INPUT_STATUS_PORT) & VGA_RETRACE_BIT) {
+    }
+    EXPECT_EQ(machine->time, 14268u + 64 + 1);
+}
+
+TEST(Machine, TimerRaisesInterrupt8AtTheProgrammedRate) {
+    auto machine = freshMachine();
+    Counter counter;
+    machine->vectorTable[8] = registerHandler(*machine, countingTimer, &counter);
+    advanceTime(*machine, 1000000);
+    EXPECT_EQ(counter.calls, 18);  // 1,193,182 / 65,536 = 18.2 per second
+
+    counter.calls = 0;
+    out(*machine, PIT_CONTROL_PORT, 0x36);
+    out(*machine, PIT_CHANNEL0_PORT, 17045 & 0xFF);
+    out(*machine, PIT_CHANNEL0_PORT, 17045 >> 8);
+    advanceTime(*machine, machine->time + 1000000);
+    EXPECT_EQ(counter.calls, 70);  // 1,193,182 / 17,045 = 70.0
+}
+
+TEST(Machine, KeyboardHoldsTheNextByteUntilEndOfInterrupt) {
+    auto machine = freshMachine();
+    Counter counter;
+    counter.acknowledge = false;
+    machine->vectorTable[9] = registerHandler(*machine, readingKeyboard, &counter);
+    keyboardReceive(machine->keyboard, 0x1D);
+    keyboardReceive(machine->keyboard, 0x9D);
+    deliverInterrupts(*machine);
+    EXPECT_EQ(counter.calls, 1);
+    EXPECT_EQ(counter.lastByte, 0x1D);
+    deliverInterrupts(*machine);
+    EXPECT_EQ(counter.calls, 1);  // no end of interrupt yet
+    out(*machine, PIC_COMMAND_PORT, PIC_END_OF_INTERRUPT);
+    (void)in(*machine, KEYBOARD_DATA_PORT);  // delivered between accesses
+    EXPECT_EQ(counter.calls, 2);
+    EXPECT_EQ(counter.lastByte, 0x9D);
+}
+
+TEST(Machine, InterruptsWaitWhileDisabled) {
+    auto machine = freshMachine();
+    Counter counter;
+    machine->vectorTable[9] = registerHandler(*machine, readingKeyboard, &counter);
+    cli(*machine);
+    keyboardReceive(machine->keyboard, 0x39);
+    (void)in(*machine, KEYBOARD_DATA_PORT);
+    EXPECT_EQ(counter.calls, 0);
+    sti(*machine);
+    EXPECT_EQ(counter.calls, 1);
+}
+
+TEST(Machine, HaltSleepsUntilAnInterrupt) {
+    auto machine = freshMachine();
+    Counter counter;
+    machine->vectorTable[8] = registerHandler(*machine, countingTimer, &counter);
+    halt(*machine);
+    EXPECT_EQ(counter.calls, 1);
+    // Woken at the first tick; the handler's end of interrupt took one more microsecond.
+    EXPECT_EQ(machine->time, (65536 * 1000000ull + PIT_CLOCK_HZ - 1) / PIT_CLOCK_HZ + 1);
+}
+
+TEST(Machine, HeadlessKeysArriveAtTheirRetrace) {
+    HeadlessHost host;
+    host.events.push_back(makeKeyEvent(2, 0x39, true));
+    auto machine = freshMachine(&host);
+    Counter counter;
+    machine->vectorTable[9] = registerHandler(*machine, readingKeyboard, &counter);
+    halt(*machine);  // wakes at retrace 1 for nothing, then the timer or retrace 2
+    while (counter.calls == 0)
+        halt(*machine);
+    EXPECT_EQ(machine->time, 2 * RETRACE_PERIOD_US + 2);  // the handler's two accesses
+    EXPECT_EQ(counter.lastByte, 0x39);
+}
+
+TEST(Machine, VideoBiosAndDosServices) {
+    HeadlessHost host;
+    auto machine = freshMachine(&host);
+    Registers query;
+    query.ax = 0x1A00;
+    softwareInterrupt(*machine, 0x10, query);
+    EXPECT_EQ(query.al(), 0x1A);
+
+    host.vga = false;
+    Registers missing;
+    missing.ax = 0x1A00;
+    softwareInterrupt(*machine, 0x10, missing);
+    EXPECT_NE(missing.al(), 0x1A);
+
+    machine->vga.memory[1234] = 7;
+    Registers mode;
+    mode.ax = 0x0013;
+    softwareInterrupt(*machine, 0x10, mode);
+    EXPECT_EQ(machine->vga.memory[1234], 0);
+    EXPECT_EQ(machine->vga.mode, 0x13);
+
+    Registers set;
+    set.ax = 0x2508;
+    set.ds = 0x1234;
+    set.dx = 0x5678;
+    softwareInterrupt(*machine, 0x21, set);
+    Registers get;
+    get.ax = 0x3508;
+    softwareInterrupt(*machine, 0x21, get);
+    EXPECT_EQ(get.es, 0x1234);
+    EXPECT_EQ(get.bx, 0x5678);
+
+    Registers exit;
+    exit.ax = 0x4C02;
+    try {
+        softwareInterrupt(*machine, 0x21, exit);
+        FAIL() << "the exit service returned";
+    } catch (const ProgramExit& e) {
+        EXPECT_EQ(e.code, 2);
+    }
+}
+
+TEST(Machine, OplCardTimerAndMissingCard) {
+    auto machine = freshMachine();
+    auto writeRegister = [&](std::uint8_t reg, std::uint8_t value) {
+        out(*machine, OPL_CARD_INDEX_PORT, reg);
+        out(*machine, OPL_CARD_DATA_PORT, value);
+    };
+    writeRegister(0x04, 0x60);
+    writeRegister(0x04, 0x80);
+    EXPECT_EQ(in(*machine, OPL_CARD_INDEX_PORT) & 0xE0, 0x00);
+    writeRegister(0x02, 0xFF);
+    writeRegister(0x04, 0x21);
+    advanceTime(*machine, machine->time + 100);
+    EXPECT_EQ(in(*machine, OPL_CARD_INDEX_PORT) & 0xE0, 0xC0);
+
+    machine->opl.connected = false;
+    EXPECT_EQ(in(*machine, OPL_CARD_INDEX_PORT), 0xFF);
+}

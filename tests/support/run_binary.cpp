@@ -1,0 +1,117 @@
+#include "support/run_binary.h"
+
+#include <fcntl.h>
+#include <png.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+std::string drain(int fd) {
+    std::string text;
+    char buffer[65536];
+    for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;)
+        text.append(buffer, static_cast<std::size_t>(n));
+    return text;
+}
+
+}  // namespace
+
+RunResult runQuorven(const std::vector<std::string>& arguments, const std::string& directory) {
+    std::string outPath = makeTempDir() + "/out", errPath = outPath + ".err";
+    pid_t child = fork();
+    if (child == 0) {
+        if (!directory.empty() && chdir(directory.c_str()) != 0) _exit(127);
+        int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(out, 1);
+        dup2(err, 2);
+        std::vector<char*> argv;
+        std::string binary = QUORVEN_BINARY;
+        argv.push_back(binary.data());
+        std::vector<std::string> copies = arguments;
+        for (std::string& argument : copies)
+            argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        execv(binary.c_str(), argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    RunResult result;
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    int out = open(outPath.c_str(), O_RDONLY), err = open(errPath.c_str(), O_RDONLY);
+    result.out = drain(out);
+    result.err = drain(err);
+    close(out);
+    close(err);
+    return result;
+}
+
+bool readIndexedPng(const std::string& path, PngImage& image) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return false;
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        std::fclose(file);
+        return false;
+    }
+    png_init_io(png, file);
+    png_read_info(png, info);
+    image.width = static_cast<int>(png_get_image_width(png, info));
+    image.height = static_cast<int>(png_get_image_height(png, info));
+    image.bitDepth = png_get_bit_depth(png, info);
+    image.colourType = png_get_color_type(png, info);
+    png_colorp colours = nullptr;
+    int count = 0;
+    if (png_get_PLTE(png, info, &colours, &count)) {
+        for (int i = 0; i < count; ++i) {
+            image.palette.push_back(colours[i].red);
+            image.palette.push_back(colours[i].green);
+            image.palette.push_back(colours[i].blue);
+        }
+    }
+    bool indexed = image.colourType == PNG_COLOR_TYPE_PALETTE && image.bitDepth == 8;
+    if (indexed) {
+        image.pixels.resize(static_cast<std::size_t>(image.width) * image.height);
+        for (int row = 0; row < image.height; ++row)
+            png_read_row(png, image.pixels.data() + static_cast<std::size_t>(row) * image.width,
+                         nullptr);
+    }
+    png_destroy_read_struct(&png, &info, nullptr);
+    std::fclose(file);
+    return indexed;
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void writeFile(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string makeTempDir() {
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern = std::string(base ? base : "/tmp") + "/quorven-test-XXXXXX";
+    if (!mkdtemp(pattern.data())) std::abort();
+    return pattern;
+}
+
+std::vector<std::string> splitLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
