@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <fstream>
 
+#include "generated/power_icons.h"
 #include "video/palette.h"
 
 namespace {
@@ -23,6 +24,10 @@ bool writePalette(const std::string& path, std::string& error) {
     return writeBytes(path, GAME_PALETTE.data(), GAME_PALETTE.size(), error);
 }
 
+bool writeIcons(const std::string& path, std::string& error) {
+    return writeBytes(path, POWER_ICONS.data(), POWER_ICONS.size(), error);
+}
+
 struct ExportFile {
     const char* name;
     bool (*write)(const std::string& path, std::string& error);
@@ -31,6 +36,7 @@ struct ExportFile {
 // One line per exported file, in the order they are written.
 constexpr ExportFile EXPORTS[] = {
     {"palette.bin", writePalette},
+    {"icons.bin", writeIcons},
 };
 
 }  // namespace

@@ -34,3 +34,16 @@ constexpr std::int16_t wrapSub16(std::int32_t a, std::int32_t b) {
     return static_cast<std::int16_t>(static_cast<std::uint16_t>(static_cast<std::uint32_t>(a) -
                                                                 static_cast<std::uint32_t>(b)));
 }
+// Bits 24..55 of the 64-bit signed square v x v: about 256 times the square of v in pixels.
+constexpr std::int32_t squareShift24(Fixed16 v) {
+    std::int64_t square = static_cast<std::int64_t>(v) * v;
+    return static_cast<std::int32_t>(
+        static_cast<std::uint32_t>(static_cast<std::uint64_t>(square >> 24)));
+}
+// (a x b) / divisor with a 64-bit signed product and a division that truncates toward zero,
+// keeping the low 32 bits of the quotient. The divisor must not be 0.
+constexpr std::int32_t mulDiv64(std::int32_t a, std::int32_t b, std::int32_t divisor) {
+    std::int64_t quotient = static_cast<std::int64_t>(a) * b / divisor;
+    return static_cast<std::int32_t>(
+        static_cast<std::uint32_t>(static_cast<std::uint64_t>(quotient)));
+}
