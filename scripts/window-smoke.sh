@@ -49,3 +49,6 @@ wait "$game" || status=$?
 [ "$status" -eq 0 ] || { echo "window-smoke: exit code $status"; cat "$work/err.log"; exit 1; }
 grep -q '"state":1' "$work/trace.jsonl" || { echo "window-smoke: Ctrl did not start a game"; exit 1; }
 echo "window-smoke: passed (window $geometry, $colours colours, Ctrl and Esc taken)"
+
+# The tests that need a display: a virtual game controller playing through the window host.
+SDL_AUDIODRIVER=dummy build/tests/test_window

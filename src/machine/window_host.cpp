@@ -159,7 +159,7 @@ bool WindowHost::vgaPresent() {
         return false;
     }
     if (!videoStarted_) {
-        if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0) {
             noDisplayReason = std::string("no display: ") + SDL_GetError();
             return false;
         }
@@ -217,6 +217,7 @@ void WindowHost::releaseAll(std::uint64_t k, Machine& machine) {
 void WindowHost::pumpEvents() {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
+        if (handleControllerEvent(controllers_, event, pending_)) continue;
         switch (event.type) {
             case SDL_QUIT:
                 quitRequested_ = true;
@@ -226,6 +227,7 @@ void WindowHost::pumpEvents() {
                     // Keys released while another window has the focus never reach us.
                     for (std::uint16_t key : heldOrder_)
                         pending_.push_back(makeKeyEvent(0, key, false));
+                    releaseControllers(controllers_, pending_);
                 }
                 break;
             case SDL_KEYDOWN:
@@ -368,6 +370,7 @@ void WindowHost::waitUntil(Machine&, std::uint64_t t) {
 }
 
 void WindowHost::close() {
+    closeControllers(controllers_);
     if (scaled_) SDL_DestroyTexture(scaled_);
     if (screen_) SDL_DestroyTexture(screen_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -376,6 +379,6 @@ void WindowHost::close() {
     renderer_ = nullptr;
     window_ = nullptr;
     shown_ = false;
-    if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
     videoStarted_ = false;
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "machine/game_controller.h"
 #include "machine/host.h"
 #include "machine/key_event.h"
 
@@ -51,6 +52,7 @@ struct WindowHost : Host {
     std::array<bool, 65536> held_{};
     std::vector<std::uint16_t> heldOrder_;
     std::vector<KeyEvent> pending_;  // key changes since the previous edge
+    GameControllers controllers_;
     std::chrono::steady_clock::time_point origin_{};
     bool clockStarted_ = false;
 
