@@ -2,11 +2,14 @@
 
 #include <cstdint>
 #include <fstream>
+#include <vector>
 
+#include "app/png_writer.h"
 #include "generated/power_icons.h"
 #include "screens/big_text.h"
 #include "screens/status_line.h"
 #include "video/palette.h"
+#include "video/sprites.h"
 
 namespace {
 
@@ -24,6 +27,39 @@ bool writeBytes(const std::string& path, const std::uint8_t* bytes, std::size_t 
 
 bool writePalette(const std::string& path, std::string& error) {
     return writeBytes(path, GAME_PALETTE.data(), GAME_PALETTE.size(), error);
+}
+
+bool writeSprites(const std::string& path, std::string& error) {
+    return writeBytes(path, spriteBank(), SPRITE_FRAMES * SPRITE_BYTES, error);
+}
+
+// The 80 frames as a 10 x 8 grid, frame f at column f mod 10, row f div 10, keeping every
+// pixel's palette index.
+bool writeSpriteSheet(const std::string& path, std::string& error) {
+    constexpr int COLUMNS = 10;
+    constexpr int WIDTH = COLUMNS * SPRITE_WIDTH;
+    constexpr int HEIGHT = SPRITE_FRAMES / COLUMNS * SPRITE_HEIGHT;
+    std::vector<std::uint8_t> sheet(WIDTH * HEIGHT);
+    for (int f = 0; f < SPRITE_FRAMES; ++f)
+        for (int row = 0; row < SPRITE_HEIGHT; ++row)
+            for (int column = 0; column < SPRITE_WIDTH; ++column)
+                sheet[((f / COLUMNS) * SPRITE_HEIGHT + row) * WIDTH + (f % COLUMNS) * SPRITE_WIDTH +
+                      column] = spriteBank()[f * SPRITE_BYTES + row * SPRITE_WIDTH + column];
+    std::uint8_t palette8[768];
+    dacToRgb8(GAME_PALETTE.data(), palette8);
+    return writeIndexedPng(path, sheet.data(), WIDTH, HEIGHT, palette8, error);
+}
+
+// One line "left top spanX spanY" per frame, as start-up computes them.
+bool writeBoxes(const std::string& path, std::string& error) {
+    SpriteBoxes boxes;
+    computeSpriteBoxes(boxes, spriteBank());
+    std::string text;
+    for (const SpriteBox& box : boxes)
+        text += std::to_string(box.left) + ' ' + std::to_string(box.top) + ' ' +
+                std::to_string(box.spanX) + ' ' + std::to_string(box.spanY) + '\n';
+    return writeBytes(path, reinterpret_cast<const std::uint8_t*>(text.data()), text.size(),
+                      error);
 }
 
 bool writeIcons(const std::string& path, std::string& error) {
@@ -62,6 +98,9 @@ struct ExportFile {
 // One line per exported file, in the order they are written.
 constexpr ExportFile EXPORTS[] = {
     {"palette.bin", writePalette},
+    {"sprites.bin", writeSprites},
+    {"sprites.png", writeSpriteSheet},
+    {"boxes.txt", writeBoxes},
     {"icons.bin", writeIcons},
     {"smallfont.bin", writeSmallFont},
     {"bigfont.bin", writeBigFont},

@@ -17,7 +17,7 @@ struct CloudMaps {
 void generateCloudMap(CloudMap& map, CloudRandomState& random);
 void subdivideSquare(CloudMap& map, CloudRandomState& random, std::uint16_t offset,
                      std::uint16_t side);
-void displacePoint(CloudMap& map, CloudRandomState& random, std::uint16_t target,
-                   std::uint16_t a, std::uint16_t b, std::uint16_t side);
+void displacePoint(CloudMap& map, CloudRandomState& random, std::uint16_t target, std::uint16_t a,
+                   std::uint16_t b, std::uint16_t side);
 void smoothCloudMap(CloudMap& map);
 void reduceCloudMaps(CloudMaps& maps);

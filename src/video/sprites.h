@@ -28,4 +28,8 @@ const std::uint8_t* spriteBank();
 void computeSpriteBoxes(SpriteBoxes& boxes, const std::uint8_t* bank);
 
 // Draws frame with its top-left pixel at (x, y); nothing for x <= 0, x >= 352, y <= -24, y >= 170.
+// Rows are clipped to 0..169; zero bytes leave the pixel beneath unchanged.
 void drawSprite(BackBuffer& backBuffer, std::int16_t x, std::int16_t y, std::uint16_t frame);
+// The same from another bank of the same layout.
+void drawSprite(BackBuffer& backBuffer, const std::uint8_t* bank, std::int16_t x, std::int16_t y,
+                std::uint16_t frame);
