@@ -6,6 +6,7 @@
 
 #include "app/png_writer.h"
 #include "generated/power_icons.h"
+#include "music/embedded_module.h"
 #include "screens/big_text.h"
 #include "screens/status_line.h"
 #include "video/palette.h"
@@ -90,6 +91,11 @@ bool writeTexts(const std::string& path, std::string& error) {
                       error);
 }
 
+// The song's module exactly as the program hands it to the player.
+bool writeMusic(const std::string& path, std::string& error) {
+    return writeBytes(path, embeddedModule(), embeddedModuleSize(), error);
+}
+
 struct ExportFile {
     const char* name;
     bool (*write)(const std::string& path, std::string& error);
@@ -105,6 +111,7 @@ constexpr ExportFile EXPORTS[] = {
     {"smallfont.bin", writeSmallFont},
     {"bigfont.bin", writeBigFont},
     {"texts.txt", writeTexts},
+    {"music.sad", writeMusic},
 };
 
 }  // namespace

@@ -1,5 +1,18 @@
 #include "music/embedded_module.h"
 
-// Until the song's build step exists the game carries no module.
-const std::uint8_t* embeddedModule() { return nullptr; }
-std::size_t embeddedModuleSize() { return 0; }
+#include "generated/music_module.h"
+
+namespace {
+
+// The player is handed the start of a 16-byte-aligned block, as a paragraph-aligned segment was
+// on the PC.
+alignas(16) constexpr std::array<std::uint8_t, MUSIC_MODULE.size()> MODULE_IMAGE = MUSIC_MODULE;
+
+}  // namespace
+
+const std::uint8_t* embeddedModule() {
+    return MODULE_IMAGE.data();
+}
+std::size_t embeddedModuleSize() {
+    return MODULE_IMAGE.size();
+}

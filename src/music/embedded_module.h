@@ -4,6 +4,6 @@
 #include <cstddef>
 #include <cstdint>
 
-// The module image, 16-byte aligned; moduleSize() bytes long.
+// The module image, 16-byte aligned, embeddedModuleSize() bytes long; the same for the whole run.
 const std::uint8_t* embeddedModule();
 std::size_t embeddedModuleSize();
