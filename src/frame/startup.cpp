@@ -54,6 +54,7 @@ void startMusic(Game& game) {
     MusicArgs load;
     load.slot = 0;
     load.module = embeddedModule();
+    load.moduleSize = embeddedModuleSize();
     musicService(game.music, MUSIC_LOAD_MODULE, load);
     MusicArgs start;
     start.slot = 0;

@@ -1,10 +1,11 @@
-// The music player's one entry point: services 0..10 by number.
+// The music player's one entry point, musicService, with the services 0..10 by number, and the
+// timer interrupt handler the player can install for itself.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
-struct Machine;
+#include "music/music_player.h"
 
 constexpr std::uint16_t MUSIC_DETECT = 0;
 constexpr std::uint16_t MUSIC_INIT = 1;
@@ -15,20 +16,17 @@ constexpr std::uint16_t MUSIC_TICK = 5;
 constexpr std::uint16_t MUSIC_INSTALL_TIMER = 6;
 constexpr std::uint16_t MUSIC_SET_VOLUME = 7;
 constexpr std::uint16_t MUSIC_SHUTDOWN = 10;
+constexpr std::uint16_t MUSIC_LAST_SERVICE = 10;
 
-struct MusicResult {
-    bool ok = true;
-    std::uint8_t code = 0;  // for musicDetect (4) and musicSetVolume (0) failures
-};
+constexpr std::uint8_t TIMER_INTERRUPT = 8;
+constexpr std::uint8_t DOS_SET_VECTOR = 0x25;
+constexpr std::uint8_t DOS_GET_VECTOR = 0x35;
 
 struct MusicArgs {
     std::uint8_t slot = 0;
-    const std::uint8_t* module = nullptr;
+    const std::uint8_t* module = nullptr;  // a module image, kept by the caller while loaded
+    std::size_t moduleSize = 0;            // bytes of the image
     std::uint16_t level = 0;
-};
-
-struct MusicPlayer {
-    Machine* machine = nullptr;
 };
 
 // Where a song slot stands, for the trace.
@@ -39,7 +37,11 @@ struct MusicPosition {
     std::uint16_t speed = 0;
 };
 
+// Runs service 0..10; a number above 10 fails and changes nothing. A failed service changes
+// nothing, except unload, which empties the slot before checking its channels.
 MusicResult musicService(MusicPlayer& player, std::uint16_t service, const MusicArgs& args = {});
-// The operation behind service 7, called directly by the start-up.
-void setMasterVolume(MusicPlayer& player, std::uint8_t level);
+// The operation behind service 7, which the start-up calls directly, is setMasterVolume
+// (music/voices.h).
+// Interrupt 8 while installed: one sequencer tick, then end of interrupt.
+void musicTimerInterrupt(Machine& machine, void* player);
 MusicPosition musicPosition(const MusicPlayer& player, int slot);
