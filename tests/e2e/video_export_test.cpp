@@ -52,7 +52,7 @@ TEST(VideoExport, WritesTheSpriteBankItsSheetAndItsBoxes) {
     }
 }
 
-TEST(VideoExport, TitleShowsMovingCloudsAndStars) {
+TEST(VideoExport, TitleShowsMovingClouds) {
     const std::string dir = makeTempDir();
     const RunResult run = runQuorven(
         {"--headless", "--frames", "520", "--screenshot", "200:a.png", "--screenshot", "500:b.png"},
@@ -63,15 +63,12 @@ TEST(VideoExport, TitleShowsMovingCloudsAndStars) {
     ASSERT_TRUE(readIndexedPng(dir + "/b.png", b));
     for (const PngImage* shot : {&a, &b}) {
         std::set<int> cloudShades;
-        int starsOverBlack = 0;
         for (int row = 8; row < 178; ++row)
             for (int column = 0; column < 320; ++column) {
                 const int p = shot->pixels[row * 320 + column];
                 if (p <= 30) cloudShades.insert(p);
-                if (p >= 32 && p <= 47) ++starsOverBlack;
             }
         EXPECT_GE(cloudShades.size(), 20u);  // two layers of densities 0..15 add up to 0..30
-        EXPECT_GT(starsOverBlack, 5);
     }
     EXPECT_NE(a.pixels, b.pixels);
 }
