@@ -1,0 +1,106 @@
+// The Yamaha YM3812 (OPL2) FM synthesiser with its YM3014B DAC, sample by sample: nine
+// two-operator channels (or six plus five drums), one mono output at 3,579,545 / 72 Hz
+// (49,715.9 samples a second). Writes land between samples: every write made before sample s is in
+// force for all of sample s.
+//
+// Register map (registers not listed have no function):
+//
+//   01h   | 7 | 6 | 5 | 4 | 3 | 2 | 1 | 0 |
+//         | test  |WSE|     test          |   WSE: E0h-F5h may choose waveforms
+//   02h   |         timer 1 preset        |   80.5 us ticks, overflows after 256 - preset
+//   03h   |         timer 2 preset        |   321.8 us ticks
+//   04h   |RST|MS1|MS2| -   -   - |ST2|ST1|   RST: clear flags (rest ignored); MSn: mask flag n;
+//                                             STn: run timer n
+//   08h   |CSM|NTS| -   -   -   -   -   - |   CSM: timer 1 keys all channels; NTS: key code
+//                                             takes F-number bit 8 instead of bit 9
+//   BDh   |DAM|DVB|RHY|BD |SD |TOM|TC |HH |   DAM: tremolo 4.8 dB (else 1 dB); DVB: vibrato 14
+//                                             cents (else 7); RHY: rhythm mode; then drum keys
+//
+//   Channel c = 0..8:
+//   A0h+c |        F-number bits 7-0      |
+//   B0h+c | -   - |KON|   BLOCK   | F 9-8 |   key on, octave 0-7, F-number bits 9-8
+//   C0h+c | -   -   -   - |    FB     |CNT|   modulator feedback 0-7; CNT: 0 FM, 1 additive
+//
+//   Operator at offset o (00h-05h, 08h-0Dh, 10h-15h):
+//   20h+o |AM |VIB|EGT|KSR|     MULT      |   tremolo, vibrato, sustained envelope, key-scale
+//                                             rate, multiplier (x1/2, 1..10, 10, 12, 12, 15, 15)
+//   40h+o |  KSL  |          TL           |   key-scale level (00 none, 10 1.5, 01 3, 11 6
+//                                             dB/octave), total level in 0.75 dB steps
+//   60h+o |      AR       |      DR       |   attack rate, decay rate
+//   80h+o |      SL       |      RR       |   sustain level (3 dB steps, 15 = 93 dB), release
+//   E0h+o | -   -   -   -   -   - |  WS   |   sine, half sine, absolute sine, quarter sine;
+//                                             taken only while WSE is set, sine while it is clear
+//
+//   Channel c's modulator is operator (c mod 3) + 6 x (c / 3), its carrier that plus 3; operator
+//   n sits at offset n + 2 x (n / 6). In rhythm mode channel 6 is the bass drum (both
+//   operators), offsets 11h / 14h the hi-hat / snare, 12h / 15h the tom-tom / top cymbal.
+//
+// Status (read at the index port): | IRQ | FT1 | FT2 | 0 | 0 | 1 | 1 | 0 |
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "opl2/opl_timers.h"
+
+constexpr int OPL_CHANNELS = 9;
+constexpr int OPL_OPERATORS = 18;
+constexpr int OPL_REGISTERS = 256;
+constexpr double OPL_SAMPLE_RATE = static_cast<double>(OPL_CLOCK_HZ) / OPL_CLOCKS_PER_SAMPLE;
+
+enum class EnvelopeState : std::uint8_t { ATTACK, DECAY, SUSTAIN, RELEASE };
+
+// One operator: its counters and the values derived from its registers and its channel's.
+struct OplOperator {
+    std::uint32_t phase = 0;        // 10.10 fraction of a waveform cycle (20 bits used)
+    std::uint32_t step = 0;         // phase step per sample, vibrato included
+    std::uint16_t envelope = 1023;  // attenuation in 0.094 dB units, 1023 = silent
+    EnvelopeState state = EnvelopeState::RELEASE;
+    bool keyed = false;         // the key input as of the last sample
+    std::uint8_t waveform = 0;  // as in force (01h bit 5 gates it)
+    bool tremolo = false;
+    bool vibrato = false;
+    std::uint16_t level = 0;             // 8 x TL + key-scale level
+    std::uint16_t sustainLevel = 0;      // in envelope units
+    std::array<std::uint8_t, 4> rate{};  // effective rate for each EnvelopeState
+};
+
+// The modulator's last two outputs: what feedback and the carrier of the next sample read.
+struct OplChannel {
+    std::int16_t modulatorOut = 0;     // output of the latest sample
+    std::int16_t modulatorBefore = 0;  // output of the sample before it
+};
+
+struct Ym3812 {
+    std::array<std::uint8_t, OPL_REGISTERS> regs{};
+    std::array<std::uint8_t, OPL_OPERATORS> waveSelect{};  // E0h+o as taken while enabled
+    std::array<OplOperator, OPL_OPERATORS> op{};
+    std::array<OplChannel, OPL_CHANNELS> channel{};
+    OplTimers timers;
+    std::uint64_t samples = 0;          // samples generated since reset
+    std::uint32_t envelopeCounter = 0;  // 30 bits; holds s + 1 during sample s
+    std::uint32_t noise = 1;            // 23-bit shift register
+    std::uint16_t tremoloCounter = 0;   // 0..13439
+    std::uint16_t vibratoCounter = 0;   // 0..8191
+    int vibratoStep = -1;               // vibrato position the phase steps were made for
+    bool dirty = true;                  // registers changed since the last sample
+    bool csmKey = false;                // a timer 1 overflow keys every channel this sample
+    bool csmHeld = false;               // the composite-sine key was on in the last sample
+};
+
+// Power-on state: registers 00h, every operator silent, counters and timers at their start.
+void ym3812Reset(Ym3812& chip);
+
+// Writes `value` to register `reg`; it is in force from the next generated sample on. Timer
+// registers act at once, at the current sample position.
+void ym3812Write(Ym3812& chip, std::uint8_t reg, std::uint8_t value);
+
+// The status byte at the current sample position (no side effects on the timers' outcome).
+std::uint8_t ym3812ReadStatus(Ym3812& chip);
+
+// Generates the next `count` output samples, as the DAC gives them, into `out`.
+void ym3812Generate(Ym3812& chip, std::int16_t* out, std::size_t count);
+
+// The YM3014B's floating-point conversion of the 16-bit sum: clipped, then 10 significant bits.
+std::int16_t ym3014Convert(std::int32_t sum);
