@@ -40,8 +40,9 @@ struct MusicPosition {
 // Runs service 0..10; a number above 10 fails and changes nothing. A failed service changes
 // nothing, except unload, which empties the slot before checking its channels.
 MusicResult musicService(MusicPlayer& player, std::uint16_t service, const MusicArgs& args = {});
-// The operation behind service 7, which the start-up calls directly, is setMasterVolume
-// (music/voices.h).
+// (The operation behind service 7, which the start-up calls directly, is setMasterVolume in
+// music/voices.h.)
+
 // Interrupt 8 while installed: one sequencer tick, then end of interrupt.
 void musicTimerInterrupt(Machine& machine, void* player);
 MusicPosition musicPosition(const MusicPlayer& player, int slot);
