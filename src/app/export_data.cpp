@@ -11,6 +11,8 @@
 #include "screens/status_line.h"
 #include "video/palette.h"
 #include "video/sprites.h"
+#include "world/paths.h"
+#include "world/waves.h"
 
 namespace {
 
@@ -67,6 +69,14 @@ bool writeIcons(const std::string& path, std::string& error) {
     return writeBytes(path, POWER_ICONS.data(), POWER_ICONS.size(), error);
 }
 
+bool writePaths(const std::string& path, std::string& error) {
+    return writeBytes(path, pathPointBytes(), PATH_POINT_COUNT * PATH_POINT_SIZE, error);
+}
+
+bool writeWaves(const std::string& path, std::string& error) {
+    return writeBytes(path, waveScript(), waveScriptSize(), error);
+}
+
 bool writeSmallFont(const std::string& path, std::string& error) {
     return writeBytes(path, SmallFont.data(), SmallFont.size(), error);
 }
@@ -111,6 +121,8 @@ constexpr ExportFile EXPORTS[] = {
     {"smallfont.bin", writeSmallFont},
     {"bigfont.bin", writeBigFont},
     {"texts.txt", writeTexts},
+    {"paths.bin", writePaths},
+    {"waves.bin", writeWaves},
     {"music.sad", writeMusic},
 };
 

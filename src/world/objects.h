@@ -14,6 +14,16 @@ constexpr std::uint16_t POOL_CAPACITY = 30;
 constexpr std::int16_t ANIM_RELOAD = 4;
 constexpr std::uint16_t DROPS_CAPSULE = 0x8000;
 
+// Sprite frames of the ship, the explosions and the capsules.
+constexpr std::uint16_t SHIP_FIRST_FRAME = 1;
+constexpr std::uint16_t SHIP_LAST_FRAME = 12;
+constexpr std::uint16_t EXPLOSION_FIRST_FRAME = 31;
+constexpr std::uint16_t EXPLOSION_LAST_FRAME = 39;
+constexpr std::uint16_t CAPSULE_FIRST_FRAME = 44;
+constexpr std::uint16_t CAPSULE_LAST_FRAME = 52;
+// Frames a companion explosion waits before it shows.
+constexpr std::int16_t COMPANION_DELAY = 10;
+
 struct GameObject {
     Fixed16 x = 0;
     Fixed16 y = 0;
@@ -65,7 +75,8 @@ struct ObjectPool {
     void removeAt(std::uint16_t index) {
         if (index >= count) return;
         --count;
-        for (std::uint16_t i = index; i < count; ++i) records[i] = records[i + 1];
+        for (std::uint16_t i = index; i < count; ++i)
+            records[i] = records[i + 1];
     }
     void clear() { count = 0; }
     Record& operator[](std::uint16_t index) { return records[index]; }
@@ -81,8 +92,15 @@ struct Pools {
     ObjectPool<Shot> enemyShotPool;
 };
 
+// Moves shots, enemies (path step and wave scroll) and capsules, and removes those that leave
+// the field; nothing moves while the ship enters.
 void moveObjects(Game& game);
+// Advances every animation; explosions wait out their delay and are removed after frame 39.
 void animateObjects(Game& game);
+// Draws enemy shots, player shots, capsules, enemies, the ship, then the explosions whose delay
+// has run out.
 void drawObjects(Game& game);
+// An explosion at (x, y); one in four gets a delayed companion nearby.
 void addExplosion(Game& game, Fixed16 x, Fixed16 y);
+// A capsule a few pixels from (x, y).
 void addCapsule(Game& game, Fixed16 x, Fixed16 y);

@@ -18,10 +18,20 @@ struct ShipState {
     const std::uint8_t* restartWave = nullptr;  // a WaveRecord of the wave script
 };
 
+// Three lives, score 0, no power-ups, the first wave; then the first respawn.
 void newGame(Game& game);
+// Game over when no lives are left; in any case the current wave spawns afresh and the ship
+// starts its entry from (0, 80).
 void respawnShip(Game& game);
+// Writes the ship record at (column, row) and makes it the pool's one record.
 void spawnShip(Game& game, std::int16_t column, std::int16_t row);
+// While entering, the ship glides right 2 pixels a frame; past column 100 it becomes active and
+// the shots, explosions and capsules of the last attempt are cleared.
 void entryGlide(Game& game);
+// Steers the active ship within its bounds, fires on Ctrl, activates a power-up on Alt; then
+// holds the whole game while Space is down, in every ship state.
 void shipControls(Game& game);
+// Destroys the ship with an explosion, saves the current wave for the restart, costs a life.
 void killShip(Game& game);
+// While the ship is dead: 106 frames after the destruction the saved wave and the ship return.
 void countDownRespawn(Game& game);
