@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -88,6 +89,21 @@ bool readIndexedPng(const std::string& path, PngImage& image) {
     png_destroy_read_struct(&png, &info, nullptr);
     std::fclose(file);
     return indexed;
+}
+
+bool readRgbaPng(const std::string& path, int& width, int& height,
+                 std::vector<std::uint8_t>& rgba) {
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
+    image.format = PNG_FORMAT_RGBA;
+    width = static_cast<int>(image.width);
+    height = static_cast<int>(image.height);
+    rgba.assign(PNG_IMAGE_SIZE(image), 0);
+    bool ok = png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr) != 0;
+    png_image_free(&image);
+    return ok;
 }
 
 std::string readFile(const std::string& path) {

@@ -26,6 +26,9 @@ struct PngImage {
 // Reads an 8-bit palette PNG; returns false when the file is not one.
 bool readIndexedPng(const std::string& path, PngImage& image);
 
+// Reads any PNG as 8-bit RGBA (palette and grey images expanded); false when it is not a PNG.
+bool readRgbaPng(const std::string& path, int& width, int& height, std::vector<std::uint8_t>& rgba);
+
 std::string readFile(const std::string& path);
 void writeFile(const std::string& path, const std::string& text);
 // A fresh empty folder under the system's temporary folder.
