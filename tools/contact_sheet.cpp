@@ -11,9 +11,11 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "app/png_writer.h"
+#include "font_sheets.h"
 #include "generated/palette.h"
 #include "video/cloud_maps.h"
 #include "video/sprites.h"
@@ -209,6 +211,19 @@ Image drawPaletteSheet() {
     return image;
 }
 
+// The two fonts, drawn by font_sheets.cpp.
+Image fromFontSheet(FontSheet sheet) {
+    Image image(sheet.width, sheet.height, PAPER);
+    image.pixels = std::move(sheet.pixels);
+    return image;
+}
+Image drawSmallFont() {
+    return fromFontSheet(drawSmallFontSheet());
+}
+Image drawBigFont() {
+    return fromFontSheet(drawBigFontSheet());
+}
+
 struct Sheet {
     const char* name;
     Image (*draw)();
@@ -219,6 +234,8 @@ constexpr Sheet SHEETS[] = {
     {"sprites", drawSpriteSheet},
     {"sprites_in_play", drawSpritesInPlay},
     {"palette", drawPaletteSheet},
+    {"small_font", drawSmallFont},  // the status-line font and the status line
+    {"big_font", drawBigFont},      // the big font, the credits page and the banners
 };
 
 }  // namespace
