@@ -57,13 +57,15 @@ struct Pass {
     std::uint16_t shipState;
     bool ship;
     std::int16_t shipY;
+    std::uint16_t playerShots;
 };
 
 void recordPass(void* context, const Game& game) {
     const Pools& pools = game.world.pools;
     static_cast<std::vector<Pass>*>(context)->push_back(
         {game.frame.gameState, game.world.ship.shipState, pools.shipPool.count == 1,
-         pools.shipPool.count ? fixedInt(pools.shipPool[0].y) : std::int16_t{0}});
+         pools.shipPool.count ? fixedInt(pools.shipPool[0].y) : std::int16_t{0},
+         pools.playerShotPool.count});
 }
 
 }  // namespace
@@ -74,11 +76,14 @@ TEST(GameController, ButtonsAndStickArriveAsKeys) {
     WindowHost host;
     Driver driver;
     host.observer = &driver;
-    // A starts a game (Ctrl); the stick pushed up steers; Back quits (Esc).
+    // A starts a game (Ctrl); once the ship has glided in, the stick pushed up steers it and A
+    // held fires; Back quits (Esc).
     driver.steps = {{10, SDL_CONTROLLER_BUTTON_A, 0, true},
                     {14, SDL_CONTROLLER_BUTTON_A, 0, false},
-                    {90, -1, -30000, true},
-                    {120, -1, 0, false},
+                    {80, -1, -30000, true},
+                    {85, SDL_CONTROLLER_BUTTON_A, 0, true},
+                    {100, -1, 0, false},
+                    {110, SDL_CONTROLLER_BUTTON_A, 0, false},
                     {130, SDL_CONTROLLER_BUTTON_BACK, 0, true}};
     auto machine = std::make_unique<Machine>();
     resetMachine(*machine, &host);
