@@ -48,9 +48,10 @@ void moveStars(Background& background) {
         background.starField[i] -= starSpeed(i);
 }
 
-// One picture row: layer A copied from its map (320 bytes straight on, carrying into the next map
-// row past column 255), then layer B added, its 256-byte row repeated for columns 256..319. No
-// sum exceeds 30, so the byte additions never carry.
+// One picture row: layer A's 320 bytes read straight on (past map column 255 they carry into the
+// next map row) plus layer B's 256-byte row, repeated for columns 256..319. The three rows lie in
+// separate blocks; telling the compiler so lets it add sixteen bytes at a time, which is exact
+// since no sum exceeds 30.
 void composeRow(std::uint8_t* __restrict out, const std::uint8_t* __restrict rowA,
                 const std::uint8_t* __restrict rowB) {
     for (int c = 0; c < 256; ++c)
