@@ -10,8 +10,10 @@ void drawBigLine(BackBuffer& backBuffer, const BigTextLine& line, int topRow,
         std::uint8_t* row =
             &backBuffer.pixels[topRow * BACKBUFFER_WIDTH + VIEW_LEFT + BIG_GLYPH_SIZE * i];
         for (int y = 0; y < BIG_GLYPH_SIZE; ++y, row += BACKBUFFER_WIDTH, glyph += BIG_GLYPH_SIZE)
+            // A select rather than a branch, so that a glyph row becomes one vector blend; a
+            // clear pixel is written back as it was.
             for (int x = 0; x < BIG_GLYPH_SIZE; ++x)
-                if (glyph[x] != 0) row[x] = colour;
+                row[x] = glyph[x] != 0 ? colour : row[x];
     }
 }
 
