@@ -9,6 +9,7 @@
 #include "app/key_script.h"
 #include "app/options.h"
 #include "app/png_writer.h"
+#include "app/sound_capture.h"
 #include "app/trace.h"
 #include "frame/game.h"
 #include "frame/startup.h"
@@ -157,6 +158,13 @@ int runProgram(int argc, char** argv) {
         opened = (trace = outputs.open(options.trace, error)) != nullptr;
     for (const ScreenshotRequest& request : options.screenshots)
         if (opened) opened = outputs.probe(request.path, error);
+    SoundCapture sound;
+    if (opened && !options.wav.empty())
+        opened = (sound.wav = outputs.open(options.wav, error)) != nullptr;
+    if (opened && !options.vgm.empty())
+        opened = (sound.vgm = outputs.open(options.vgm, error)) != nullptr;
+    if (opened && !options.oplLog.empty())
+        opened = (sound.oplLog = outputs.open(options.oplLog, error)) != nullptr;
     if (!opened) {
         outputs.removeAll();
         return fail(error);
@@ -192,6 +200,7 @@ int runProgram(int argc, char** argv) {
     }
     resetMachine(machine, host);
     machine.opl.connected = !options.noSound;
+    startSoundCapture(sound, machine.opl);
     if (trace) {
         game.passObserver = writeTracePass;
         game.passObserverContext = trace;
@@ -222,7 +231,8 @@ int runProgram(int argc, char** argv) {
                      observer.screenshots[i].path.c_str(),
                      static_cast<unsigned long long>(observer.screenshots[i].retrace));
     }
-    if (!outputs.closeAll(error) || !observer.error.empty()) {
+    bool captured = finishSoundCapture(sound, machine.time, error);
+    if (!outputs.closeAll(error) || !captured || !observer.error.empty()) {
         if (error.empty()) error = observer.error;
         std::fprintf(stderr, "quorven: %s\n", error.c_str());
         return EXIT_BAD_INPUT;

@@ -4,7 +4,6 @@ namespace {
 
 constexpr std::uint8_t FLAG_BIT[2] = {OPL_STATUS_FT1, OPL_STATUS_FT2};
 constexpr std::uint32_t TICK_CLOCKS[2] = {OPL_TIMER1_TICK_CLOCKS, OPL_TIMER2_TICK_CLOCKS};
-constexpr std::uint32_t TIMER2_DIVIDER_SAMPLES = 16;
 
 std::uint64_t period(const OplTimers& timers, int i) {
     return static_cast<std::uint64_t>(TICK_CLOCKS[i]) * (256u - timers.preset[i]);
@@ -46,13 +45,14 @@ void oplTimersWrite(OplTimers& timers, std::uint8_t reg, std::uint8_t value, std
     for (int i = 0; i < 2; ++i) {
         bool start = (value >> i) & 1;
         if (start && !timers.running[i]) {
-            std::uint64_t first = period(timers, i);
-            if (i == 1) {
-                // The divider keeps its own count of samples since power-on.
-                std::uint64_t samples = clock / OPL_CLOCKS_PER_SAMPLE;
-                first -= OPL_CLOCKS_PER_SAMPLE * (samples % TIMER2_DIVIDER_SAMPLES);
+            if (i == 0) {
+                timers.nextOverflow[0] = clock + period(timers, 0);
+            } else {
+                // Timer 2's divider runs freely from power-on: its ticks fall on multiples of
+                // 1152 clocks (16 samples), so the first period ends on that grid.
+                timers.nextOverflow[1] =
+                    (clock / OPL_TIMER2_TICK_CLOCKS) * OPL_TIMER2_TICK_CLOCKS + period(timers, 1);
             }
-            timers.nextOverflow[i] = clock + first;
         }
         timers.running[i] = start;
     }

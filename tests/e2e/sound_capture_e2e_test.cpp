@@ -1,0 +1,109 @@
+// The sound captures from outside: a headless run writes a WAV, a VGM and a register log of the
+// same register writes; the log played through the chip model gives the WAV sample for sample,
+// runs are deterministic, and an output that cannot be written stops the run before it starts.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/capture_reading.h"
+#include "app/sound_capture.h"
+#include "machine/opl2_card.h"
+#include "opl2/register_script.h"
+#include "support/run_binary.h"
+
+namespace {
+
+struct CapturedRun {
+    std::string dir;
+    RunResult result;
+    std::string wav, vgm, log;
+};
+
+CapturedRun runWithCaptures(const std::vector<std::string>& extra = {}) {
+    CapturedRun run;
+    run.dir = makeTempDir();
+    std::vector<std::string> arguments = {"--headless", "--frames", "420",       "--wav", "a.wav",
+                                          "--vgm",      "a.vgm",    "--opl-log", "a.log"};
+    arguments.insert(arguments.end(), extra.begin(), extra.end());
+    run.result = runQuorven(arguments, run.dir);
+    run.wav = readFile(run.dir + "/a.wav");
+    run.vgm = readFile(run.dir + "/a.vgm");
+    run.log = readFile(run.dir + "/a.log");
+    return run;
+}
+
+TEST(SoundCaptures, LogThroughTheChipGivesTheWavAndTheVgmHasTheSameWrites) {
+    CapturedRun run = runWithCaptures();
+    ASSERT_EQ(run.result.exitCode, 0) << run.result.err;
+
+    RegisterScript script;
+    std::string error;
+    ASSERT_TRUE(parseRegisterScript(run.log, script, error)) << error;
+    // The player resets the chip at start-up and shutdown: 248 writes each at least.
+    EXPECT_GT(script.items.size(), 2u * 248u);
+    // 420 retraces of 14,268 us and the shutdown: just under six seconds of chip samples.
+    EXPECT_GE(script.end, oplSampleAt(420 * 14268));
+
+    WavFile wav;
+    ASSERT_TRUE(readWav(run.wav, wav));
+    EXPECT_EQ(wav.rate, 49716u);
+    EXPECT_EQ(wav.channels, 1u);
+    EXPECT_EQ(wav.bits, 16u);
+    EXPECT_EQ(wav.dataSize, 2 * wav.samples.size());
+    std::vector<std::int16_t> samples;
+    std::vector<ScriptStatus> statuses;
+    runRegisterScript(script, samples, statuses);
+    ASSERT_EQ(samples.size(), wav.samples.size());
+    EXPECT_TRUE(samples == wav.samples);
+
+    VgmFile vgm;
+    ASSERT_TRUE(readVgm(run.vgm, vgm, error)) << error;
+    EXPECT_EQ(vgm.eofOffset, run.vgm.size() - 4);
+    EXPECT_EQ(vgm.version, 0x151u);
+    EXPECT_EQ(vgm.ym3812Clock, 3579545u);
+    EXPECT_EQ(vgm.gd3Offset, 0u);
+    EXPECT_EQ(vgm.loopOffset, 0u);
+    EXPECT_EQ(vgm.loopSamples, 0u);
+    EXPECT_FALSE(vgm.otherChips);
+    EXPECT_TRUE(vgm.ended);
+    EXPECT_EQ(vgm.totalSamples, vgmSampleAt(script.end));
+    EXPECT_EQ(vgm.waited, vgm.totalSamples);
+    std::vector<VgmWrite> expected;
+    for (const ScriptItem& item : script.items)
+        expected.push_back({vgmSampleAt(item.position), item.reg, item.value});
+    EXPECT_TRUE(vgm.writes == expected);
+}
+
+TEST(SoundCaptures, TwoRunsGiveTheSameFilesAndNoCardGivesSilence) {
+    CapturedRun first = runWithCaptures();
+    CapturedRun second = runWithCaptures();
+    ASSERT_EQ(first.result.exitCode, 0) << first.result.err;
+    EXPECT_TRUE(first.wav == second.wav);
+    EXPECT_TRUE(first.vgm == second.vgm);
+    EXPECT_TRUE(first.log == second.log);
+
+    CapturedRun silent = runWithCaptures({"--no-sound"});
+    ASSERT_EQ(silent.result.exitCode, 0) << silent.result.err;
+    RegisterScript script;
+    std::string error;
+    ASSERT_TRUE(parseRegisterScript(silent.log, script, error)) << error;
+    EXPECT_TRUE(script.items.empty());
+    WavFile wav;
+    ASSERT_TRUE(readWav(silent.wav, wav));
+    EXPECT_EQ(wav.samples.size(), script.end);
+    for (std::int16_t s : wav.samples)
+        ASSERT_EQ(s, 0);
+}
+
+TEST(SoundCaptures, AnUnwritableCaptureStopsTheRunBeforeItStarts) {
+    for (const char* option : {"--wav", "--vgm", "--opl-log"}) {
+        std::string dir = makeTempDir();
+        RunResult run = runQuorven(
+            {"--headless", "--frames", "5", "--trace", "t.jsonl", option, "missing/x.out"}, dir);
+        EXPECT_EQ(run.exitCode, 2) << option;
+        EXPECT_NE(run.err.find("cannot write missing/x.out"), std::string::npos) << run.err;
+        EXPECT_FALSE(std::filesystem::exists(dir + "/t.jsonl")) << option;
+    }
+}
+
+}  // namespace
