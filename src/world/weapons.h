@@ -52,6 +52,8 @@ struct PowerSlot {
     std::uint16_t timer;      // frames left of the active level
     std::uint16_t duration;   // frames an activated level lasts
     std::array<std::uint16_t, 5> icons;  // indexed by nextLevel
+
+    bool operator==(const PowerSlot&) const = default;
 };
 
 // The slots as the program starts.

@@ -1,0 +1,97 @@
+// A fresh Game for the tests of weapons, enemy fire and collisions: every sprite frame gets the
+// same collision box, and objects are placed by hand.
+#pragma once
+
+#include <memory>
+
+#include "frame/game.h"
+#include "world/enemy_classes.h"
+#include "world/ship.h"
+#include "world/weapons.h"
+
+// Columns 2..22 and rows 3..18 of a frame: one box for every frame, so that overlaps are easy
+// to reason about.
+constexpr SpriteBox TEST_BOX = {2, 3, 20, 15};
+
+struct CombatGame {
+    std::unique_ptr<Machine> machine = std::make_unique<Machine>();
+    std::unique_ptr<Game> game;
+
+    CombatGame() {
+        resetMachine(*machine, nullptr);
+        game = std::make_unique<Game>(*machine);
+        game->video.spriteBoxes.fill(TEST_BOX);
+        WeaponState& weapons = game->world.weapons;
+        weapons.shipSpeed = SHIP_SPEEDS[0];
+        weapons.mainDelay = MAIN_FIRE_DELAYS[0];
+    }
+
+    Game& operator*() { return *game; }
+    Game* operator->() { return game.get(); }
+    Pools& pools() { return game->world.pools; }
+    WeaponState& weapons() { return game->world.weapons; }
+
+    // The active ship at (x, y), whole pixels.
+    PlayerShip& ship(int x, int y, std::uint16_t state = SHIP_ACTIVE) {
+        game->world.ship.shipState = state;
+        pools().shipPool.count = 1;
+        PlayerShip& ship = pools().shipPool[0];
+        ship = PlayerShip{};
+        ship.x = fixedFromInt(x);
+        ship.y = fixedFromInt(y);
+        ship.firstFrame = 1;
+        ship.lastFrame = 12;
+        ship.frame = 1;
+        return ship;
+    }
+
+    // An enemy of the class (classId may carry DROPS_CAPSULE) at (x, y), whole pixels.
+    Enemy& enemy(int x, int y, std::uint16_t classId = 1) {
+        Enemy* enemy = pools().enemyPool.append();
+        *enemy = Enemy{};
+        enemy->x = fixedFromInt(x);
+        enemy->y = fixedFromInt(y);
+        enemy->firstFrame = enemy->frame = 65;
+        enemy->lastFrame = 72;
+        enemy->classId = classId;
+        const EnemyClass& enemyClass = ENEMY_CLASSES[classId & CLASS_INDEX_MASK];
+        enemy->hitPoints = enemyClass.hitPoints;
+        enemy->scoreValue = enemyClass.scoreValue;
+        return *enemy;
+    }
+
+    Shot& playerShot(int x, int y, std::uint16_t kind, std::int16_t power) {
+        addPlayerShot(*game, fixedFromInt(x), fixedFromInt(y), 0x50000, 0, 13, 13, kind, 0, power,
+                      0);
+        return pools().playerShotPool[pools().playerShotPool.count - 1];
+    }
+
+    Shot& enemyShot(int x, int y) {
+        Shot* shot = pools().enemyShotPool.append();
+        *shot = Shot{};
+        shot->x = fixedFromInt(x);
+        shot->y = fixedFromInt(y);
+        shot->firstFrame = shot->frame = 14;
+        shot->lastFrame = 17;
+        return *shot;
+    }
+
+    Capsule& capsule(int x, int y) {
+        Capsule* capsule = pools().capsulePool.append();
+        *capsule = Capsule{};
+        capsule->x = fixedFromInt(x);
+        capsule->y = fixedFromInt(y);
+        capsule->firstFrame = capsule->frame = 44;
+        capsule->lastFrame = 52;
+        return *capsule;
+    }
+
+    // The values gameRandom would give next, without drawing them.
+    std::uint16_t peekRandom(int ahead = 0) const {
+        GameRandomState copy = game->video.gameRandom;
+        std::uint16_t r = 0;
+        for (int i = 0; i <= ahead; ++i)
+            r = gameRandom(copy);
+        return r;
+    }
+};
