@@ -1,0 +1,77 @@
+// The window host under real use: keys come from SDL's keyboard events, and losing the focus lets
+// go of every held key, so that a pause held at that moment does not stay stuck.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/key_script.h"
+#include "frame/game.h"
+#include "frame/startup.h"
+#include "machine/window_host.h"
+
+namespace {
+
+struct Pushed {
+    std::uint64_t retrace;
+    std::uint32_t type;  // SDL_KEYDOWN, SDL_KEYUP or SDL_WINDOWEVENT (focus lost)
+    SDL_Scancode key;
+};
+
+struct Typist : HostObserver {
+    std::vector<Pushed> events;
+    std::size_t next = 0;
+    std::string recorded;
+
+    void retraceStarted(Machine&, std::uint64_t k) override {
+        for (; next < events.size() && events[next].retrace <= k; ++next) {
+            SDL_Event event;
+            SDL_zero(event);
+            event.type = events[next].type;
+            if (event.type == SDL_WINDOWEVENT) {
+                event.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+            } else {
+                event.key.keysym.scancode = events[next].key;
+                event.key.state = event.type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+            }
+            SDL_PushEvent(&event);
+        }
+    }
+    void keyDelivered(const KeyEvent& event) override { recorded += formatKeyEvent(event); }
+};
+
+}  // namespace
+
+TEST(WindowHost, LosingTheFocusReleasesHeldKeys) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    WindowHost host;
+    Typist typist;
+    host.observer = &typist;
+    typist.events = {{10, SDL_KEYDOWN, SDL_SCANCODE_RCTRL}, {14, SDL_KEYUP, SDL_SCANCODE_RCTRL},
+                     {40, SDL_KEYDOWN, SDL_SCANCODE_SPACE}, {60, SDL_WINDOWEVENT, {}},
+                     {61, SDL_KEYUP, SDL_SCANCODE_SPACE},   {70, SDL_KEYDOWN, SDL_SCANCODE_ESCAPE}};
+    auto machine = std::make_unique<Machine>();
+    resetMachine(*machine, &host);
+    auto game = std::make_unique<Game>(*machine);
+    int code = -1;
+    try {
+        programEntry(*game);
+    } catch (const ProgramExit& exit) {
+        code = exit.code;
+    }
+    host.close();
+    ASSERT_EQ(code, 0) << host.noDisplayReason;
+    // Right Ctrl arrives with its E0 prefix; the focus loss releases Space, whose real release
+    // afterwards sends nothing more; Esc then ends the program.
+    EXPECT_NE(typist.recorded.find(" +rctrl\n"), std::string::npos) << typist.recorded;
+    std::size_t press = typist.recorded.find(" +space\n");
+    std::size_t release = typist.recorded.find(" -space\n");
+    ASSERT_NE(press, std::string::npos);
+    ASSERT_NE(release, std::string::npos);
+    EXPECT_EQ(typist.recorded.find(" -space\n", release + 1), std::string::npos);
+    EXPECT_NE(typist.recorded.find(" +esc\n"), std::string::npos);
+}
