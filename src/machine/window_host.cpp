@@ -159,6 +159,13 @@ bool WindowHost::vgaPresent() {
         return false;
     }
     if (!videoStarted_) {
+        // Without any display to talk to, say so ourselves rather than let the video drivers
+        // print their own complaints while SDL probes them.
+        if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") &&
+            !std::getenv("SDL_VIDEODRIVER")) {
+            noDisplayReason = "no display to open a window on (set DISPLAY, or use --headless)";
+            return false;
+        }
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0) {
             noDisplayReason = std::string("no display: ") + SDL_GetError();
             return false;

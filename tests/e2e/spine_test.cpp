@@ -1,6 +1,7 @@
 // The program from outside: command line, key scripts, trace, screenshots and exit codes.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <regex>
 
 #include "support/run_binary.h"
@@ -197,4 +198,14 @@ TEST(Spine, FramesReleasesHeldKeysSoAPauseEnds) {
         {"--headless", "--frames", "50", "--input", "keys.txt", "--record", "r.txt"}, dir);
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(readFile(dir + "/r.txt"), "3 +ctrl\n4 -ctrl\n10 +space\n50 -space\n50 +esc\n");
+}
+
+TEST(Spine, WithoutADisplayTheWindowHostEndsWithCode1AndSaysWhy) {
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    unsetenv("SDL_VIDEODRIVER");
+    RunResult run = runQuorven({"--frames", "5"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(splitLines(run.err).size(), 1u) << run.err;
 }

@@ -1,7 +1,10 @@
-// The window host under real use: keys come from SDL's keyboard events, and losing the focus lets
-// go of every held key, so that a pause held at that moment does not stay stuck.
+// The window host under real use: keys come from SDL's keyboard events, losing the focus lets go
+// of every held key (so that a pause held at that moment does not stay stuck), and F12 saves the
+// screen in the current folder.
 #include <SDL.h>
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include <cstdlib>
 #include <memory>
@@ -9,9 +12,11 @@
 #include <vector>
 
 #include "app/key_script.h"
+#include "app/png_writer.h"
 #include "frame/game.h"
 #include "frame/startup.h"
 #include "machine/window_host.h"
+#include "support/run_binary.h"
 
 namespace {
 
@@ -51,7 +56,11 @@ TEST(WindowHost, LosingTheFocusReleasesHeldKeys) {
     WindowHost host;
     Typist typist;
     host.observer = &typist;
-    typist.events = {{10, SDL_KEYDOWN, SDL_SCANCODE_RCTRL}, {14, SDL_KEYUP, SDL_SCANCODE_RCTRL},
+    std::string folder = makeTempDir();
+    ASSERT_EQ(chdir(folder.c_str()), 0);
+    host.screenshotWriter = writeScreenshot;
+    typist.events = {{5, SDL_KEYDOWN, SDL_SCANCODE_F12},    {6, SDL_KEYUP, SDL_SCANCODE_F12},
+                     {10, SDL_KEYDOWN, SDL_SCANCODE_RCTRL}, {14, SDL_KEYUP, SDL_SCANCODE_RCTRL},
                      {40, SDL_KEYDOWN, SDL_SCANCODE_SPACE}, {60, SDL_WINDOWEVENT, {}},
                      {61, SDL_KEYUP, SDL_SCANCODE_SPACE},   {70, SDL_KEYDOWN, SDL_SCANCODE_ESCAPE}};
     auto machine = std::make_unique<Machine>();
@@ -74,4 +83,9 @@ TEST(WindowHost, LosingTheFocusReleasesHeldKeys) {
     ASSERT_NE(release, std::string::npos);
     EXPECT_EQ(typist.recorded.find(" -space\n", release + 1), std::string::npos);
     EXPECT_NE(typist.recorded.find(" +esc\n"), std::string::npos);
+    EXPECT_EQ(typist.recorded.find("sc:58"), std::string::npos) << "F12 stays with the host";
+    PngImage shot;
+    ASSERT_TRUE(readIndexedPng(folder + "/quorven-0001.png", shot));
+    EXPECT_EQ(shot.width, 320);
+    EXPECT_EQ(shot.height, 200);
 }
