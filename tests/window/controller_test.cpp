@@ -10,8 +10,8 @@
 
 #include "app/key_script.h"
 #include "frame/game.h"
-#include "frame/startup.h"
 #include "machine/window_host.h"
+#include "window/window_run.h"
 
 namespace {
 
@@ -72,7 +72,6 @@ void recordPass(void* context, const Game& game) {
 
 TEST(GameController, ButtonsAndStickArriveAsKeys) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
     WindowHost host;
     Driver driver;
     host.observer = &driver;
@@ -85,27 +84,21 @@ TEST(GameController, ButtonsAndStickArriveAsKeys) {
                     {100, -1, 0, false},
                     {110, SDL_CONTROLLER_BUTTON_A, 0, false},
                     {130, SDL_CONTROLLER_BUTTON_BACK, 0, true}};
-    auto machine = std::make_unique<Machine>();
-    resetMachine(*machine, &host);
-    auto game = std::make_unique<Game>(*machine);
     std::vector<Pass> passes;
-    game->passObserver = recordPass;
-    game->passObserverContext = &passes;
-    int code = -1;
-    try {
-        programEntry(*game);
-    } catch (const ProgramExit& exit) {
-        code = exit.code;
-    }
-    host.close();
+    int code = runInWindow(host, recordPass, &passes);
     ASSERT_EQ(code, 0) << host.noDisplayReason;
     EXPECT_NE(driver.recorded.find(" +ctrl\n"), std::string::npos) << driver.recorded;
     EXPECT_NE(driver.recorded.find(" -ctrl\n"), std::string::npos);
     EXPECT_NE(driver.recorded.find(" +up\n"), std::string::npos);
     EXPECT_NE(driver.recorded.find(" -up\n"), std::string::npos);
     EXPECT_NE(driver.recorded.find(" +esc\n"), std::string::npos);
-    bool played = false;
-    for (const Pass& pass : passes)
+    bool played = false, steered = false, fired = false;
+    for (const Pass& pass : passes) {
         played = played || pass.state == PLAYING;
+        steered = steered || (pass.ship && pass.shipState == SHIP_ACTIVE && pass.shipY < 80);
+        fired = fired || pass.playerShots > 0;
+    }
     EXPECT_TRUE(played);
+    EXPECT_TRUE(steered) << "the ship moved up from row 80";
+    EXPECT_TRUE(fired);
 }

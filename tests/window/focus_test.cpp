@@ -17,6 +17,7 @@
 #include "frame/startup.h"
 #include "machine/window_host.h"
 #include "support/run_binary.h"
+#include "window/window_run.h"
 
 namespace {
 
@@ -52,7 +53,6 @@ struct Typist : HostObserver {
 
 TEST(WindowHost, LosingTheFocusReleasesHeldKeys) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
     WindowHost host;
     Typist typist;
     host.observer = &typist;
@@ -63,16 +63,7 @@ TEST(WindowHost, LosingTheFocusReleasesHeldKeys) {
                      {10, SDL_KEYDOWN, SDL_SCANCODE_RCTRL}, {14, SDL_KEYUP, SDL_SCANCODE_RCTRL},
                      {40, SDL_KEYDOWN, SDL_SCANCODE_SPACE}, {60, SDL_WINDOWEVENT, {}},
                      {61, SDL_KEYUP, SDL_SCANCODE_SPACE},   {70, SDL_KEYDOWN, SDL_SCANCODE_ESCAPE}};
-    auto machine = std::make_unique<Machine>();
-    resetMachine(*machine, &host);
-    auto game = std::make_unique<Game>(*machine);
-    int code = -1;
-    try {
-        programEntry(*game);
-    } catch (const ProgramExit& exit) {
-        code = exit.code;
-    }
-    host.close();
+    int code = runInWindow(host);
     ASSERT_EQ(code, 0) << host.noDisplayReason;
     // Right Ctrl arrives with its E0 prefix; the focus loss releases Space, whose real release
     // afterwards sends nothing more; Esc then ends the program.

@@ -1,0 +1,28 @@
+// The whole program run in-process on a window host, as main runs it.
+#pragma once
+
+#include <cstdlib>
+#include <memory>
+
+#include "frame/game.h"
+#include "frame/startup.h"
+#include "machine/window_host.h"
+
+// Runs start-up, the frame loop and shutdown on `host`; returns the exit code. The audio goes to
+// SDL's dummy driver so that the tests need no sound device.
+inline int runInWindow(WindowHost& host, PassObserver observer = nullptr, void* context = nullptr) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    auto machine = std::make_unique<Machine>();
+    resetMachine(*machine, &host);
+    auto game = std::make_unique<Game>(*machine);
+    game->passObserver = observer;
+    game->passObserverContext = context;
+    int code = -1;
+    try {
+        programEntry(*game);
+    } catch (const ProgramExit& exit) {
+        code = exit.code;
+    }
+    host.close();
+    return code;
+}
