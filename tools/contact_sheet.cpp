@@ -17,8 +17,10 @@
 #include "app/png_writer.h"
 #include "font_sheets.h"
 #include "generated/palette.h"
+#include "generated/power_icons.h"
 #include "video/cloud_maps.h"
 #include "video/sprites.h"
+#include "world/weapons.h"
 
 namespace {
 
@@ -211,6 +213,65 @@ Image drawPaletteSheet() {
     return image;
 }
 
+// The thirteen power-up icons enlarged six times with their numbers, then the bar as the game's
+// drawIcon puts it on the screen, at 3x: idle, with the special highlighted at every step of the
+// pulse, and in the blank frame of a warning blink.
+Image drawIconSheet() {
+    constexpr int SCALE = 6;
+    constexpr int COLUMNS = 5;
+    constexpr int CELL_W = ICON_WIDTH * SCALE + 16;
+    constexpr int CELL_H = ICON_HEIGHT * SCALE + 20;
+    constexpr int TITLE_H = 24;
+    constexpr int BAR_SCALE = 3;
+    constexpr int BAR_W = POWER_SLOT_SPACING * (POWER_SLOTS - 1) + ICON_WIDTH;  // 184 columns
+    constexpr int BAR_ROW_H = ICON_HEIGHT * BAR_SCALE + 14;
+    const char* const names[POWER_ICON_COUNT] = {
+        "empty slot", "speed 1.5",  "speed 2.5", "speed 4.0",  "main gun 1",
+        "main gun 2", "main gun 3", "piercing",  "side gun 1", "side gun 2",
+        "special",    "homing",     "shield"};
+    const int rows = (POWER_ICON_COUNT + COLUMNS - 1) / COLUMNS;
+    const int barsTop = TITLE_H + rows * CELL_H + 10;
+    const std::int16_t steps[] = {0, 3, 2, 1, -1, -2};
+    const int bars = 2 + static_cast<int>(std::size(steps));
+    Image image(std::max(COLUMNS * CELL_W + 16, BAR_W * BAR_SCALE + 140),
+                barsTop + bars * BAR_ROW_H + 6, PAPER);
+    drawText(image, 12, 6, "power-up icons: 13 of 24 x 18, enlarged 6x; shades 64..71 and 0", INK,
+             2);
+    for (int n = 0; n < POWER_ICON_COUNT; ++n) {
+        const int x0 = 12 + (n % COLUMNS) * CELL_W;
+        const int y0 = TITLE_H + (n / COLUMNS) * CELL_H;
+        drawText(image, x0, y0 + 2, std::to_string(n) + " " + names[n], INK);
+        for (int y = 0; y < ICON_HEIGHT * SCALE; ++y)
+            for (int x = 0; x < ICON_WIDTH * SCALE; ++x) {
+                const std::uint8_t p =
+                    POWER_ICONS[n * ICON_BYTES + (y / SCALE) * ICON_WIDTH + x / SCALE];
+                const bool light = ((x / 6) + (y / 6)) % 2 != 0;
+                image.set(x0 + x, y0 + 10 + y, p ? p : light ? CHECK_LIGHT : CHECK_DARK);
+            }
+    }
+    // The bar through the game's own drawIcon, into a screen of its own.
+    std::vector<std::uint8_t> screen(320 * 200, PAPER);
+    auto drawBar = [&](int row, const std::string& label, int lit, std::int16_t step, bool blank) {
+        for (int i = POWER_SLOTS - 1; i >= 0; --i)
+            drawIcon(screen.data(), INITIAL_POWER_SLOTS[i].icons[0],
+                     POWER_BAR_COLUMN + POWER_SLOT_SPACING * i, POWER_BAR_ROW,
+                     blank && i == lit ? 1 : 0, i == lit ? step : 0);
+        const int top = barsTop + row * BAR_ROW_H;
+        drawText(image, 12, top + ICON_HEIGHT * BAR_SCALE / 2 - 2, label, DIM_INK);
+        for (int y = 0; y < ICON_HEIGHT * BAR_SCALE; ++y)
+            for (int x = 0; x < BAR_W * BAR_SCALE; ++x)
+                image.set(130 + x, top + y,
+                          screen[(POWER_BAR_ROW + y / BAR_SCALE) * 320 + POWER_BAR_COLUMN +
+                                 x / BAR_SCALE]);
+    };
+    drawBar(0, "idle bar", -1, 0, false);
+    for (std::size_t k = 0; k < std::size(steps); ++k)
+        drawBar(1 + static_cast<int>(k), "special lit " + std::to_string(steps[k]), SLOT_SPECIAL,
+                steps[k], false);
+    drawBar(bars - 1, "shield blinking", SLOT_SHIELD, 0, true);
+    return image;
+}
+
 // The two fonts, drawn by font_sheets.cpp.
 Image fromFontSheet(FontSheet sheet) {
     Image image(sheet.width, sheet.height, PAPER);
@@ -236,6 +297,7 @@ constexpr Sheet SHEETS[] = {
     {"palette", drawPaletteSheet},
     {"small_font", drawSmallFont},  // the status-line font and the status line
     {"big_font", drawBigFont},      // the big font, the credits page and the banners
+    {"icons", drawIconSheet},       // the power-up icons and the bar
 };
 
 }  // namespace
