@@ -6,6 +6,7 @@
 #include <string>
 
 #include "music/embedded_module.h"
+#include "music/module_format.h"
 #include "support/run_binary.h"
 
 namespace {
@@ -55,6 +56,8 @@ TEST(SongModule, HeaderAndOrderList) {
     EXPECT_EQ(word(0x446), 9);
     EXPECT_EQ(word(0x44A), 175);
     EXPECT_EQ(word(0x88C), 0xFF80);
+    // The player's check of modules from outside the build finds nothing to refuse.
+    EXPECT_EQ(validateModule({module(), embeddedModuleSize()}), "");
     std::set<int> patterns;
     for (int position = 0; position < songLength(); ++position)
         patterns.insert(module()[0x3C6 + position]);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "music/embedded_module.h"
+#include "music/module_format.h"
 #include "song_module.h"
 #include "song_source.h"
 
@@ -207,20 +208,20 @@ TEST(SongCompiler, TheSongRoundTripsThroughItsModule) {
     std::vector<std::uint8_t> image = buildModule(song);
     ASSERT_EQ(image.size(), embeddedModuleSize());
     EXPECT_TRUE(std::equal(image.begin(), image.end(), embeddedModule()));
-    // Decoding each pattern's tracks gives back every cell of the source.
-    const std::uint8_t* module = embeddedModule();
+    // The player's own reader gives back every cell of the source from each pattern's tracks.
+    MusicModule module = moduleInBlock(embeddedModule(), embeddedModuleSize());
+    ASSERT_TRUE(hasModule(module));
     int patterns = 0;
     for (int p = 0; p < SONG_PATTERNS; ++p) {
         if (!song.patterns[p].defined) continue;
         ++patterns;
+        const std::uint8_t* tracks = patternTrackRow(module, static_cast<std::uint8_t>(p));
         for (int c = 0; c < SONG_CHANNELS; ++c) {
-            int track = module[0x64C + 9 * p + c];
-            ASSERT_GE(track, 1);
+            ASSERT_GE(tracks[c], 1);
             for (int r = 0; r < SONG_ROWS; ++r) {
-                const std::uint8_t* bytes = module + 0x88E + 192 * (track - 1) + 3 * r;
-                Cell decoded{static_cast<std::uint8_t>(bytes[0] >> 1),
-                             static_cast<std::uint8_t>((bytes[0] & 1) << 4 | bytes[1] >> 4),
-                             static_cast<std::uint8_t>(bytes[1] & 15), bytes[2]};
+                TrackRow row;
+                ASSERT_TRUE(readTrackRow(module, tracks[c], static_cast<std::uint8_t>(r), row));
+                Cell decoded{row.note, row.instrument, row.effect, row.parameter};
                 ASSERT_EQ(decoded, song.patterns[p].rows[r][c])
                     << "pattern " << p << " row " << r << " channel " << c;
             }
