@@ -2,33 +2,23 @@
 // same collision box, and objects are placed by hand.
 #pragma once
 
-#include <memory>
-
-#include "frame/game.h"
 #include "world/enemy_classes.h"
-#include "world/ship.h"
-#include "world/weapons.h"
+#include "world_fixture.h"
 
 // Columns 2..22 and rows 3..18 of a frame: one box for every frame, so that overlaps are easy
 // to reason about.
 constexpr SpriteBox TEST_BOX = {2, 3, 20, 15};
 
-struct CombatGame {
-    std::unique_ptr<Machine> machine = std::make_unique<Machine>();
-    std::unique_ptr<Game> game;
+struct CombatGame : WorldGame {
+    using WorldGame::ship;
 
     CombatGame() {
-        resetMachine(*machine, nullptr);
-        game = std::make_unique<Game>(*machine);
         game->video.spriteBoxes.fill(TEST_BOX);
         WeaponState& weapons = game->world.weapons;
         weapons.shipSpeed = SHIP_SPEEDS[0];
         weapons.mainDelay = MAIN_FIRE_DELAYS[0];
     }
 
-    Game& operator*() { return *game; }
-    Game* operator->() { return game.get(); }
-    Pools& pools() { return game->world.pools; }
     WeaponState& weapons() { return game->world.weapons; }
 
     // The active ship at (x, y), whole pixels.
@@ -84,14 +74,5 @@ struct CombatGame {
         capsule->firstFrame = capsule->frame = 44;
         capsule->lastFrame = 52;
         return *capsule;
-    }
-
-    // The values gameRandom would give next, without drawing them.
-    std::uint16_t peekRandom(int ahead = 0) const {
-        GameRandomState copy = game->video.gameRandom;
-        std::uint16_t r = 0;
-        for (int i = 0; i <= ahead; ++i)
-            r = gameRandom(copy);
-        return r;
     }
 };
