@@ -67,12 +67,14 @@ std::uint64_t nextEventTime(const Machine& machine) {
     return std::min(retraceStart(machine.nextRetrace), timerNextInterrupt(machine.timer));
 }
 
-// Moves time to `target` for a wait: the host may sleep, events on the way are processed.
+// Moves time to `target` for a wait: the host may sleep, events on the way are processed. An
+// event due at the current time is processed even when there is no time to move.
 void waitTo(Machine& machine, std::uint64_t target) {
-    if (target <= machine.time) return;
-    if (machine.host) machine.host->waitUntil(machine, target);
-    machine.time = target;
-    processEvents(machine, target);
+    if (target > machine.time) {
+        if (machine.host) machine.host->waitUntil(machine, target);
+        machine.time = target;
+    }
+    processEvents(machine, machine.time);
 }
 
 }  // namespace

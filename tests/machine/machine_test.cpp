@@ -89,6 +89,15 @@ TEST(Machine, TimerRaisesInterrupt8AtTheProgrammedRate) {
     EXPECT_EQ(counter.calls, 70);  // 1,193,182 / 17,045 = 70.0
 }
 
+TEST(Machine, AdvancingFromTheInstantOfATimerTickDeliversIt) {
+    auto machine = freshMachine();
+    Counter counter;
+    machine->vectorTable[8] = registerHandler(*machine, countingTimer, &counter);
+    machine->time = timerNextInterrupt(machine->timer);  // due now, not yet processed
+    advanceTime(*machine, machine->time + 1000);
+    EXPECT_EQ(counter.calls, 1);
+}
+
 TEST(Machine, KeyboardHoldsTheNextByteUntilEndOfInterrupt) {
     auto machine = freshMachine();
     Counter counter;
