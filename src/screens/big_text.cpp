@@ -1,19 +1,27 @@
 #include "screens/big_text.h"
 
+#include <cstring>
+
 #include "frame/game.h"
 
 void drawBigLine(BackBuffer& backBuffer, const BigTextLine& line, int topRow,
                  std::uint16_t colourOffset, std::uint16_t colourPhase) {
     for (int i = 0; i < BIG_LINE_LENGTH; ++i) {
+        if (line[i] == ' ') continue;  // the blank glyph has no ink
         const std::uint8_t* glyph = &BigFont[(line[i] - ' ') * BIG_GLYPH_BYTES];
         std::uint8_t colour = BigTextColours[colourOffset + i + colourPhase];
         std::uint8_t* row =
             &backBuffer.pixels[topRow * BACKBUFFER_WIDTH + VIEW_LEFT + BIG_GLYPH_SIZE * i];
-        for (int y = 0; y < BIG_GLYPH_SIZE; ++y, row += BACKBUFFER_WIDTH, glyph += BIG_GLYPH_SIZE)
-            // A select rather than a branch, so that a glyph row becomes one vector blend; a
-            // clear pixel is written back as it was.
+        for (int y = 0; y < BIG_GLYPH_SIZE; ++y, row += BACKBUFFER_WIDTH, glyph += BIG_GLYPH_SIZE) {
+            // A select rather than a branch, on local copies the compiler knows do not overlap,
+            // so that a glyph row becomes one vector blend; a clear pixel keeps its colour.
+            std::uint8_t ink[BIG_GLYPH_SIZE], pixels[BIG_GLYPH_SIZE];
+            std::memcpy(ink, glyph, BIG_GLYPH_SIZE);
+            std::memcpy(pixels, row, BIG_GLYPH_SIZE);
             for (int x = 0; x < BIG_GLYPH_SIZE; ++x)
-                row[x] = glyph[x] != 0 ? colour : row[x];
+                pixels[x] = ink[x] != 0 ? colour : pixels[x];
+            std::memcpy(row, pixels, BIG_GLYPH_SIZE);
+        }
     }
 }
 
