@@ -200,7 +200,10 @@ void updatePowerBar(Game& game) {
     // Drawn from the state before this frame's timer step.
     for (int i = POWER_SLOTS - 1; i >= 0; --i) {
         const PowerSlot& slot = weapons.powerSlots[i];
-        std::uint16_t blank = slot.timer < WARNING_FRAMES ? slot.timer & 1 : 0;
+        // Only a running level blinks: a shield used up by ramming keeps its timer where it
+        // stopped, and an idle slot must not stay blank because that timer is odd.
+        bool warning = slot.level != -1 && slot.timer < WARNING_FRAMES;
+        std::uint16_t blank = warning ? slot.timer & 1 : 0;
         std::int16_t step =
             weapons.selectedSlot - 1 == i ? HIGHLIGHT_STEPS[weapons.highlightPhase / 8] : 0;
         drawIcon(screen, slot.icons[slot.nextLevel], POWER_BAR_COLUMN + POWER_SLOT_SPACING * i,

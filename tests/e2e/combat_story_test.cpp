@@ -64,7 +64,7 @@ std::vector<std::uint8_t> expectedBar(const Json& pass) {
         const Json& slot = pass["slots"][i];
         const int icon = INITIAL_POWER_SLOTS[i].icons[slot["nextLevel"]()];
         const long long timer = slot["timer"]();
-        const bool blank = timer < 700 && (timer & 1) != 0;
+        const bool blank = slot["level"]() != -1 && timer < 700 && (timer & 1) != 0;
         const bool lit = pass["selectedSlot"]() - 1 == i;
         for (int y = 0; y < ICON_HEIGHT; ++y)
             for (int x = 0; x < ICON_WIDTH; ++x) {

@@ -7,6 +7,7 @@
 
 #include "combat_fixture.h"
 #include "generated/power_icons.h"
+#include "world/collisions.h"
 
 namespace {
 
@@ -422,4 +423,24 @@ TEST(Special, DestroysEveryEnemyInColumns0To384WhileAltIsHeld) {
     activatePowerUp(*g);  // again in the next frame with Alt held
     EXPECT_EQ(g.pools().enemyPool.count, 3);
     EXPECT_EQ(g->world.counters.score, 3u * 45 + 33);
+}
+
+TEST(PowerBar, AShieldUsedUpDuringItsWarningShowsItsIconAgainForGood) {
+    CombatGame g;
+    g.ship(100, 80);
+    g.weapons().selectedSlot = 6;
+    activatePowerUp(*g);
+    runBar(g, 4200 - 650);  // timer 650: blinking
+    runBar(g, 1);           // drawn with 650
+    EXPECT_EQ(slotOnScreen(g, SLOT_SHIELD), iconBlock(12));
+    runBar(g, 1);  // drawn with 649: blank
+    EXPECT_TRUE(slotIsBlank(g, SLOT_SHIELD));
+    g.enemy(104, 80, 1);
+    shipVersusEnemies(*g);  // rammed: the shield is used up, its timer stops at 648
+    EXPECT_EQ(g.weapons().powerSlots[SLOT_SHIELD].timer, 648);
+    for (int f = 0; f < 4; ++f) {
+        g.weapons().powerSlots[SLOT_SHIELD].timer = static_cast<std::uint16_t>(647 + f % 2);
+        runBar(g, 1);
+        EXPECT_EQ(slotOnScreen(g, SLOT_SHIELD), iconBlock(12)) << f;
+    }
 }
