@@ -197,6 +197,16 @@ TEST(CombatStory, ExportedIconsAreTheBarsIcons) {
         auto p = static_cast<std::uint8_t>(c);
         EXPECT_TRUE(p == 0 || (p >= 64 && p <= 71));
     }
+    // Icon 0, the exhausted slot, is mostly empty; every level icon is mostly drawn.
+    for (int icon = 0; icon < 13; ++icon) {
+        int black = static_cast<int>(
+            std::count(icons.begin() + icon * 432, icons.begin() + (icon + 1) * 432, '\0'));
+        if (icon == 0) {
+            EXPECT_GT(black, 432 * 3 / 4);
+        } else {
+            EXPECT_LT(black, 432 / 4) << icon;
+        }
+    }
 }
 
 // In process, with a high score the game can beat: at the end of every play frame it follows
