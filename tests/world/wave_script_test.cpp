@@ -58,7 +58,7 @@ std::vector<int> joined(std::initializer_list<std::vector<int>> parts) {
     return out;
 }
 
-struct WaveSpec {
+struct WaveTableRow {
     int wave;
     std::uint16_t mode;
     Fixed16 scrollStart, scrollEnd, scrollStep;
@@ -130,7 +130,7 @@ TEST(WaveScript, EveryWaveHasItsModeScrollEnemiesClassesCapsulesPathsDelaysAndBa
     const auto w8delays = joined({steps(0, 72, 8), steps(100, 172, 8), steps(200, 272, 8)});
     const auto w8rows = joined({repeated(70, 10), repeated(50, 10), repeated(30, 10)});
     // clang-format off
-    const std::vector<WaveSpec> specs = {
+    const std::vector<WaveTableRow> table = {
         // wave, mode, scroll start, end, step; classes, capsules, paths; delays, rows, column
         {1,  0, 0, 0, 0,                         {1},       2, {1},          steps(40, 112, 8), repeated(73, 10),  400},
         {2,  0, 0, 0, 0,                         {1},       3, {0},          steps(0, 72, 8),   repeated(0, 10),   400},
@@ -145,15 +145,15 @@ TEST(WaveScript, EveryWaveHasItsModeScrollEnemiesClassesCapsulesPathsDelaysAndBa
         {11, 2, px(-100), px(150), px(1),        {5, 4, 3}, 2, {3},          repeated(0, 15),   repeated(75, 15), -100},
     };
     // clang-format on
-    for (const WaveSpec& spec : specs) {
-        SCOPED_TRACE("wave " + std::to_string(spec.wave));
-        WaveHeader header = readWaveHeader(WorldGame::wave(spec.wave - 1));
-        EXPECT_EQ(header.mode, spec.mode);
-        EXPECT_EQ(header.scrollStart, spec.scrollStart);
-        EXPECT_EQ(header.scrollEnd, spec.scrollEnd);
-        EXPECT_EQ(header.scrollStep, spec.scrollStep);
-        std::vector<Entry> wave = entries(spec.wave - 1);
-        ASSERT_EQ(wave.size(), spec.delays.size());
+    for (const WaveTableRow& row : table) {
+        SCOPED_TRACE("wave " + std::to_string(row.wave));
+        WaveHeader header = readWaveHeader(WorldGame::wave(row.wave - 1));
+        EXPECT_EQ(header.mode, row.mode);
+        EXPECT_EQ(header.scrollStart, row.scrollStart);
+        EXPECT_EQ(header.scrollEnd, row.scrollEnd);
+        EXPECT_EQ(header.scrollStep, row.scrollStep);
+        std::vector<Entry> wave = entries(row.wave - 1);
+        ASSERT_EQ(wave.size(), row.delays.size());
         std::set<int> classes, paths;
         int capsules = 0;
         for (std::size_t i = 0; i < wave.size(); ++i) {
@@ -161,15 +161,15 @@ TEST(WaveScript, EveryWaveHasItsModeScrollEnemiesClassesCapsulesPathsDelaysAndBa
             classes.insert(e.classId & 0x7FFF);
             paths.insert(e.path);
             capsules += (e.classId & DROPS_CAPSULE) != 0;
-            EXPECT_EQ(e.delay, spec.delays[i]) << "entry " << i;
-            EXPECT_EQ(e.baseX, spec.baseX) << "entry " << i;
-            EXPECT_EQ(e.baseY, spec.baseY[i]) << "entry " << i;
+            EXPECT_EQ(e.delay, row.delays[i]) << "entry " << i;
+            EXPECT_EQ(e.baseX, row.baseX) << "entry " << i;
+            EXPECT_EQ(e.baseY, row.baseY[i]) << "entry " << i;
             EXPECT_LT(e.frameSet, ENEMY_FRAME_SETS.size());
             EXPECT_LT(e.startPoint, PATH_TABLE[e.path + 1] - PATH_TABLE[e.path]);
         }
-        EXPECT_EQ(classes, spec.classes);
-        EXPECT_EQ(capsules, spec.capsules);
-        EXPECT_EQ(paths, spec.paths);
+        EXPECT_EQ(classes, row.classes);
+        EXPECT_EQ(capsules, row.capsules);
+        EXPECT_EQ(paths, row.paths);
     }
 }
 
