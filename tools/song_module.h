@@ -6,25 +6,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "music/module_format.h"
 #include "song_source.h"
 
-constexpr std::size_t MODULE_INSTRUMENTS_OFFSET = 0x005;
-constexpr std::size_t MODULE_INSTRUMENT_SIZE = 15;
-constexpr std::size_t MODULE_NAMES_OFFSET = 0x1D6;
+// The layout's offsets and sizes are the player's own (music/module_format.h); only the name
+// area, which the player never reads, is laid out here.
 constexpr std::size_t MODULE_NAME_STRIDE = 17;
-constexpr std::size_t MODULE_ORDER_OFFSET = 0x3C6;
-constexpr std::size_t MODULE_PATTERN_COUNT_OFFSET = 0x446;
-constexpr std::size_t MODULE_LENGTH_OFFSET = 0x448;
-constexpr std::size_t MODULE_RESTART_OFFSET = 0x449;
-constexpr std::size_t MODULE_TEMPO_OFFSET = 0x44A;
-constexpr std::size_t MODULE_ARPEGGIO_VALUES_OFFSET = 0x44C;
-constexpr std::size_t MODULE_ARPEGGIO_COMMANDS_OFFSET = 0x54C;
-constexpr std::size_t MODULE_TRACK_ORDER_OFFSET = 0x64C;
-constexpr std::size_t MODULE_CHANNEL_MASK_OFFSET = 0x88C;
-constexpr std::size_t MODULE_TRACKS_OFFSET = 0x88E;
-constexpr std::size_t MODULE_TRACK_SIZE = 192;
 constexpr std::uint16_t MODULE_ALL_CHANNELS = 0xFF80;
-constexpr int MODULE_MAX_TRACKS = 255;
 
 // The three bytes of a track row.
 std::array<std::uint8_t, 3> encodeCell(const Cell& cell);
