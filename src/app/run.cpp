@@ -201,6 +201,9 @@ int runProgram(int argc, char** argv) {
     resetMachine(machine, host);
     machine.opl.connected = !options.noSound;
     startSoundCapture(sound, machine.opl);
+#ifdef QUORVEN_WINDOW
+    if (host == &window && !options.noSound) window.startAudio(machine);
+#endif
     if (trace) {
         game.passObserver = writeTracePass;
         game.passObserverContext = trace;

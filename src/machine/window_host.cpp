@@ -196,6 +196,7 @@ bool WindowHost::vgaPresent() {
         }
         SDL_SetWindowMinimumSize(window_, 320, 240);
     }
+    openAudio();
     return true;
 }
 
@@ -369,14 +370,107 @@ void WindowHost::waitUntil(Machine&, std::uint64_t t) {
     }
     auto due = origin_ + microseconds(t);
     auto now = steady_clock::now();
-    if (now - due > MAX_LAG) {
-        origin_ = now - microseconds(t);
+    bool late = now - due > MAX_LAG;
+    if (late) origin_ = now - microseconds(t);
+    // Time jumps to t with no port access on the way: every write before t is queued.
+    if (audio_)
+        audioPublishClock(*audio_, duration_cast<nanoseconds>(origin_.time_since_epoch()).count(),
+                          t);
+    if (!late && due > now) std::this_thread::sleep_until(due);
+}
+
+namespace {
+
+constexpr int AUDIO_RATE = 48000;
+constexpr int AUDIO_FRAMES = 256;  // 5.3 ms a callback at 48 kHz (SDL wants a power of two)
+
+void audioCallback(void* context, Uint8* bytes, int length) {
+    auto now = std::chrono::steady_clock::now().time_since_epoch();
+    audioRender(*static_cast<AudioStream*>(context), reinterpret_cast<float*>(bytes),
+                length / static_cast<int>(sizeof(float)),
+                std::chrono::duration_cast<std::chrono::nanoseconds>(now).count());
+}
+
+void queueAudioWrite(void* context, std::uint64_t time, std::uint8_t reg, std::uint8_t value) {
+    audioQueueWrite(*static_cast<AudioStream*>(context), time, reg, value);
+}
+
+}  // namespace
+
+void WindowHost::startAudio(Machine& machine) {
+    // The writes are queued from the start; the device opens once the window does (a program
+    // that finds no display ends without touching the sound system).
+    audio_ = std::make_unique<AudioStream>();
+    audioStreamInit(*audio_, AUDIO_RATE, AUDIO_FRAMES);
+    oplAddListener(machine.opl, queueAudioWrite, audio_.get());
+}
+
+void WindowHost::openAudio() {
+    if (!audio_ || audioDevice_ || audioTried_) return;
+    audioTried_ = true;
+    SDL_AudioSpec want{};
+    want.freq = AUDIO_RATE;
+    want.format = AUDIO_F32SYS;
+    want.channels = 1;
+    want.samples = AUDIO_FRAMES;
+    want.callback = audioCallback;
+    want.userdata = audio_.get();
+    SDL_AudioSpec have{};
+    auto open = [&]() -> SDL_AudioDeviceID {
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return 0;
+        return SDL_OpenAudioDevice(
+            nullptr, 0, &want, &have,
+            SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
+    };
+    audioDevice_ = open();
+    if (!audioDevice_) {
+        // The card is still there, only unheard: the dummy driver keeps the audio clock running.
+        std::string reason = SDL_GetError();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+        audioDevice_ = open();
+        std::fprintf(stderr, "quorven: no audio device (%s): the music plays unheard\n",
+                     reason.c_str());
+    }
+    if (!audioDevice_) {
+        std::fprintf(stderr, "quorven: no audio at all: %s\n", SDL_GetError());
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return;
     }
-    if (due > now) std::this_thread::sleep_until(due);
+    const char* driver = SDL_GetCurrentAudioDriver();
+    audioDriver_ = driver ? driver : "?";
+    audioStreamSetDevice(*audio_, have.freq, have.samples);
+    SDL_PauseAudioDevice(audioDevice_, 0);
+}
+
+void WindowHost::stopAudio() {
+    if (!audio_ || !audioDevice_) return;
+    SDL_CloseAudioDevice(audioDevice_);
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    audioDevice_ = 0;
+    if (std::getenv("QUORVEN_AUDIO_STATS")) {
+        const AudioCounters& c = audio_->counters;
+        std::fprintf(stderr,
+                     "quorven: audio: driver %s, %.0f Hz, %d frames a callback; %llu callbacks, "
+                     "%llu underruns, %llu gaps, %llu late writes, %llu dropped, %llu resyncs; "
+                     "timeline error %.2f ms on average, %.2f ms at most; device clock %+.3f %%\n",
+                     audioDriver_.c_str(), audio_->deviceRate, audio_->bufferFrames,
+                     static_cast<unsigned long long>(c.callbacks.load()),
+                     static_cast<unsigned long long>(c.underruns.load()),
+                     static_cast<unsigned long long>(c.gaps.load()),
+                     static_cast<unsigned long long>(c.lateWrites.load()),
+                     static_cast<unsigned long long>(c.dropped.load()),
+                     static_cast<unsigned long long>(c.resyncs.load()),
+                     audio_->lockedCallbacks
+                         ? 1000.0 * audio_->errorSum / static_cast<double>(audio_->lockedCallbacks)
+                         : 0.0,
+                     1000.0 * audio_->errorMax, -100.0 * audio_->rateAdjust);
+    }
+    // The chip stays attached to the card but hears nothing more: keep the stream alive.
 }
 
 void WindowHost::close() {
+    stopAudio();
     closeControllers(controllers_);
     if (scaled_) SDL_DestroyTexture(scaled_);
     if (screen_) SDL_DestroyTexture(screen_);

@@ -6,9 +6,11 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "machine/audio_stream.h"
 #include "machine/game_controller.h"
 #include "machine/host.h"
 #include "machine/key_event.h"
@@ -35,6 +37,9 @@ struct WindowHost : Host {
     void modeSet(Machine& machine, std::uint8_t mode) override;
     void retrace(Machine& machine, std::uint64_t k) override;
     void waitUntil(Machine& machine, std::uint64_t t) override;
+    // Live sound: the card's register writes go to the chip in the audio callback. The device
+    // opens with the window (SDL's dummy driver when none opens, saying so once on stderr).
+    void startAudio(Machine& machine);
     void close();
 
   private:
@@ -55,6 +60,13 @@ struct WindowHost : Host {
     GameControllers controllers_;
     std::chrono::steady_clock::time_point origin_{};
     bool clockStarted_ = false;
+    std::unique_ptr<AudioStream> audio_;
+    std::uint32_t audioDevice_ = 0;
+    bool audioTried_ = false;
+    std::string audioDriver_;
+
+    void openAudio();
+    void stopAudio();
 
     void pumpEvents();
     void present(Machine& machine);

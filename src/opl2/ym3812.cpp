@@ -264,7 +264,7 @@ inline std::int16_t dac(std::int32_t sum) {
 // sample, so that their chains overlap in the processor. The result is exactly that of running
 // the chip sample by sample.
 
-constexpr int MAX_BLOCK = 256;
+constexpr int MAX_BLOCK = OPL_BLOCK;
 
 // What one block shares: its length, the envelope counter and the per-sample LFO and noise.
 struct Block {
@@ -403,13 +403,7 @@ void fixedIndexBlock(const OplOperator& o, const Block& block, const std::uint16
         sum[i] += 2 * (waveOutput(wave, index[i], attenuation[i]) >> 1);
 }
 
-struct BlockBuffers {
-    // Modulator outputs per channel: [0] and [1] the two before the block, then one a sample.
-    std::int32_t mod[OPL_CHANNELS][MAX_BLOCK + 2];
-    std::uint16_t attenuation[OPL_OPERATORS][MAX_BLOCK];
-    bool audible[OPL_OPERATORS];
-    std::int32_t sum[MAX_BLOCK];
-};
+using BlockBuffers = OplScratch;
 
 // A modulator with feedback: each output depends on the two before it.
 struct FeedbackLane {
@@ -545,7 +539,9 @@ void rhythm(Ym3812& chip, const Block& block, BlockBuffers& buffers) {
     // Hi-hat, snare and cymbal play fixed phases picked by bits of two operators and the noise.
     OplOperator& hiHat = chip.op[HI_HAT];
     OplOperator& cymbal = chip.op[TOP_CYMBAL];
-    std::uint32_t hiHatIndex[MAX_BLOCK], snareIndex[MAX_BLOCK], cymbalIndex[MAX_BLOCK];
+    std::uint32_t* hiHatIndex = buffers.rhythmIndex[0];
+    std::uint32_t* snareIndex = buffers.rhythmIndex[1];
+    std::uint32_t* cymbalIndex = buffers.rhythmIndex[2];
     for (int i = 0; i < n; ++i) {
         hiHat.phase += hiHat.step;
         cymbal.phase += cymbal.step;
@@ -627,7 +623,7 @@ int generateBlock(Ym3812& chip, std::int16_t* samples, std::size_t count) {
     }
     chip.noise = noise;
 
-    BlockBuffers buffers;
+    BlockBuffers& buffers = chip.scratch;
     for (int k = 0; k < OPL_OPERATORS; ++k)
         buffers.audible[k] = attenuationBlock(chip.op[k], block, buffers.attenuation[k]);
     for (int i = 0; i < block.n; ++i)

@@ -72,6 +72,17 @@ struct OplChannel {
     std::int16_t modulatorBefore = 0;  // output of the sample before it
 };
 
+// Working space for one block of samples, kept in the chip so that generating needs little
+// stack (audio threads have small ones).
+constexpr int OPL_BLOCK = 256;
+struct OplScratch {
+    std::int32_t mod[OPL_CHANNELS][OPL_BLOCK + 2];  // modulator outputs, two earlier ones first
+    std::uint16_t attenuation[OPL_OPERATORS][OPL_BLOCK];
+    bool audible[OPL_OPERATORS];
+    std::int32_t sum[OPL_BLOCK];
+    std::uint32_t rhythmIndex[3][OPL_BLOCK];  // hi-hat, snare, cymbal waveform indices
+};
+
 struct Ym3812 {
     std::array<std::uint8_t, OPL_REGISTERS> regs{};
     std::array<std::uint8_t, OPL_OPERATORS> waveSelect{};  // E0h+o as taken while enabled
@@ -87,6 +98,7 @@ struct Ym3812 {
     bool dirty = true;                  // registers changed since the last sample
     bool csmKey = false;                // a timer 1 overflow keys every channel this sample
     bool csmHeld = false;               // the composite-sine key was on in the last sample
+    OplScratch scratch;
 };
 
 // Power-on state: registers 00h, every operator silent, counters and timers at their start.

@@ -1,0 +1,88 @@
+// The sound card heard live: register writes stamped with machine time go from the machine's
+// thread through a lock-free queue to the audio callback, which runs the chip model at its own
+// rate and resamples it to the device rate.
+//
+// Timing: the callback renders the chip at the sample position of "machine time now" less a fixed
+// latency, where machine time now comes from the wall clock through the origin the host
+// publishes (machine time follows the wall clock in the window host). A slow correction of the
+// resampling ratio (at most 0.5 %, about 9 cents) keeps the device clock from drifting against
+// machine time, so the latency stays fixed over any run; a jump of more than 100 ms (the host
+// restarted its schedule after a stall) is taken at once. The host also publishes how far machine
+// time is settled: every write before that time is in the queue. Rendering past it is an
+// underrun: the chip may miss writes that are still to come.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "machine/resampler.h"
+#include "opl2/ym3812.h"
+
+constexpr std::int64_t AUDIO_LATENCY_US = 34000;   // chip position behind machine time
+constexpr std::size_t AUDIO_QUEUE_SIZE = 1 << 16;  // register writes in flight (power of two)
+constexpr std::int64_t AUDIO_NO_ORIGIN = INT64_MIN;
+constexpr std::size_t AUDIO_CHUNK_SAMPLES = 64;  // chip samples generated at a time
+
+struct AudioWrite {
+    std::uint64_t time;  // machine time in microseconds
+    std::uint8_t reg, value;
+};
+
+// Counters the host reads at the end of a run.
+struct AudioCounters {
+    std::atomic<std::uint64_t> callbacks{0};
+    std::atomic<std::uint64_t> underruns{0};   // buffers that needed unsettled machine time
+    std::atomic<std::uint64_t> gaps{0};        // callbacks that came late: the device ran dry
+    std::atomic<std::uint64_t> lateWrites{0};  // writes that arrived after their sample
+    std::atomic<std::uint64_t> dropped{0};     // writes lost to a full queue
+    std::atomic<std::uint64_t> resyncs{0};     // jumps of the timeline
+};
+
+struct AudioStream {
+    // Written by the machine's thread.
+    std::vector<AudioWrite> queue;
+    std::atomic<std::uint64_t> head{0};                   // writes pushed
+    std::atomic<std::uint64_t> tail{0};                   // writes taken by the callback
+    std::atomic<std::int64_t> originNs{AUDIO_NO_ORIGIN};  // steady clock at machine time 0
+    std::atomic<std::uint64_t> settledUntil{0};           // machine time with all writes queued
+
+    // Owned by the callback.
+    std::unique_ptr<Ym3812> chip;
+    Resampler resampler;
+    double deviceRate = 48000;
+    int bufferFrames = 512;
+    bool started = false;
+    int steadyCallbacks = 0;         // callbacks in a row with machine time settled ahead
+    std::uint64_t chipPosition = 0;  // chip samples generated
+    std::array<std::int16_t, AUDIO_CHUNK_SAMPLES> chunk{};  // generated, not yet resampled
+    std::size_t chunkSize = 0;
+    std::size_t chunkRead = 0;
+    double error = 0;  // smoothed timeline error in chip samples
+    std::int64_t lastCallbackNs = 0;
+    std::int64_t firstCallbackNs = 0;   // of the first callback that rendered
+    std::uint64_t framesRendered = 0;   // device frames since then
+    bool rateLearned = false;           // the first estimate of the device rate is in
+    double rateAdjust = 0;              // learned correction of the resampling ratio
+    std::uint64_t lockedCallbacks = 0;  // callbacks since the loop locked
+    double errorSum = 0, errorMax = 0;  // timeline error since then, in seconds
+
+    AudioCounters counters;
+};
+
+// Prepares the stream for a device of `deviceRate` Hz taking `bufferFrames` a callback.
+void audioStreamInit(AudioStream& stream, double deviceRate, int bufferFrames);
+// The device as it opened (before its callback first runs); queued writes are kept.
+void audioStreamSetDevice(AudioStream& stream, double deviceRate, int bufferFrames);
+
+// Machine thread: queues one register write (never blocks; counts it if the queue is full).
+void audioQueueWrite(AudioStream& stream, std::uint64_t time, std::uint8_t reg, std::uint8_t value);
+
+// Machine thread: where machine time 0 lies on the steady clock, and the machine time up to
+// which every write has been queued.
+void audioPublishClock(AudioStream& stream, std::int64_t originNs, std::uint64_t settledUntil);
+
+// Audio thread: fills `out` with `frames` samples for steady-clock time `nowNs`.
+void audioRender(AudioStream& stream, float* out, int frames, std::int64_t nowNs);
