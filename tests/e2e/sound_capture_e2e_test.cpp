@@ -3,6 +3,7 @@
 // runs are deterministic, and an output that cannot be written stops the run before it starts.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 
 #include "app/capture_reading.h"
@@ -93,6 +94,37 @@ TEST(SoundCaptures, TwoRunsGiveTheSameFilesAndNoCardGivesSilence) {
     EXPECT_EQ(wav.samples.size(), script.end);
     for (std::int16_t s : wav.samples)
         ASSERT_EQ(s, 0);
+}
+
+TEST(SoundCaptures, ThePauseLetsStruckNotesRingOn) {
+    // A game started at retrace 100, paused from 300 to 500: the frame loop (and the music)
+    // stands still, the chip does not.
+    std::string dir = makeTempDir();
+    writeFile(dir + "/keys.txt", "100 +ctrl\n102 -ctrl\n300 +space\n500 -space\n");
+    RunResult run = runQuorven({"--headless", "--frames", "600", "--input", "keys.txt", "--wav",
+                                "a.wav", "--opl-log", "a.log"},
+                               dir);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    RegisterScript script;
+    std::string error;
+    ASSERT_TRUE(parseRegisterScript(readFile(dir + "/a.log"), script, error)) << error;
+    WavFile wav;
+    ASSERT_TRUE(readWav(readFile(dir + "/a.wav"), wav));
+    auto at = [](std::uint64_t retrace) { return oplSampleAt(retrace * 14268); };
+    std::size_t during = 0, after = 0;
+    for (const ScriptItem& item : script.items) {
+        if (item.position >= at(305) && item.position < at(498)) ++during;
+        if (item.position >= at(500)) ++after;
+    }
+    EXPECT_EQ(during, 0u);
+    EXPECT_GT(after, 0u);
+    auto level = [&](std::uint64_t from, std::uint64_t to) {
+        double sum = 0;
+        for (std::uint64_t i = at(from); i < at(to); ++i)
+            sum += static_cast<double>(wav.samples[i]) * wav.samples[i];
+        return std::sqrt(sum / static_cast<double>(at(to) - at(from)));
+    };
+    EXPECT_GT(level(305, 330), 100.0);  // the notes go on sounding
 }
 
 TEST(SoundCaptures, AnUnwritableCaptureStopsTheRunBeforeItStarts) {
