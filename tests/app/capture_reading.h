@@ -2,6 +2,8 @@
 // command stream as register writes at 44.1 kHz positions.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -102,4 +104,20 @@ inline bool readVgm(const std::string& b, VgmFile& vgm, std::string& error) {
     }
     error = "no end of data";
     return false;
+}
+
+// The header fields every capture of ours must have: VGM 1.51, the YM3812 alone at 3,579,545 Hz,
+// no GD3 tag, no loop, data right after the 80h-byte header, the end where the file ends, and
+// as many samples waited as the header counts.
+inline void expectVgmLayout(const VgmFile& vgm, std::size_t fileSize) {
+    EXPECT_EQ(vgm.eofOffset, fileSize - 4);
+    EXPECT_EQ(vgm.version, 0x151u);
+    EXPECT_EQ(vgm.ym3812Clock, 3579545u);
+    EXPECT_FALSE(vgm.otherChips);
+    EXPECT_EQ(vgm.gd3Offset, 0u);
+    EXPECT_EQ(vgm.loopOffset, 0u);
+    EXPECT_EQ(vgm.loopSamples, 0u);
+    EXPECT_EQ(vgm.dataOffset, 0x4Cu);
+    EXPECT_TRUE(vgm.ended);
+    EXPECT_EQ(vgm.waited, vgm.totalSamples);
 }

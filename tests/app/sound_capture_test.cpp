@@ -117,18 +117,9 @@ TEST(SoundCapture, VgmHeaderAndWritesFollowTheLayout) {
     VgmFile vgm;
     std::string error;
     ASSERT_TRUE(readVgm(c.vgm, vgm, error)) << error;
-    EXPECT_EQ(vgm.eofOffset, c.vgm.size() - 4);
-    EXPECT_EQ(vgm.version, 0x151u);
-    EXPECT_EQ(vgm.gd3Offset, 0u);
-    EXPECT_EQ(vgm.loopOffset, 0u);
-    EXPECT_EQ(vgm.loopSamples, 0u);
-    EXPECT_EQ(vgm.dataOffset, 0x4Cu);
-    EXPECT_EQ(vgm.ym3812Clock, 3579545u);
-    EXPECT_FALSE(vgm.otherChips);
-    EXPECT_TRUE(vgm.ended);
+    expectVgmLayout(vgm, c.vgm.size());
     // 994 chip samples are 881 samples at 44.1 kHz.
     EXPECT_EQ(vgm.totalSamples, 881u);
-    EXPECT_EQ(vgm.waited, vgm.totalSamples);
     std::vector<VgmWrite> expected;
     for (std::size_t i = 0; i < std::size(SCRIPT); ++i)
         expected.push_back(

@@ -59,16 +59,8 @@ TEST(SoundCaptures, LogThroughTheChipGivesTheWavAndTheVgmHasTheSameWrites) {
 
     VgmFile vgm;
     ASSERT_TRUE(readVgm(run.vgm, vgm, error)) << error;
-    EXPECT_EQ(vgm.eofOffset, run.vgm.size() - 4);
-    EXPECT_EQ(vgm.version, 0x151u);
-    EXPECT_EQ(vgm.ym3812Clock, 3579545u);
-    EXPECT_EQ(vgm.gd3Offset, 0u);
-    EXPECT_EQ(vgm.loopOffset, 0u);
-    EXPECT_EQ(vgm.loopSamples, 0u);
-    EXPECT_FALSE(vgm.otherChips);
-    EXPECT_TRUE(vgm.ended);
+    expectVgmLayout(vgm, run.vgm.size());
     EXPECT_EQ(vgm.totalSamples, vgmSampleAt(script.end));
-    EXPECT_EQ(vgm.waited, vgm.totalSamples);
     std::vector<VgmWrite> expected;
     for (const ScriptItem& item : script.items)
         expected.push_back({vgmSampleAt(item.position), item.reg, item.value});
