@@ -10,7 +10,6 @@ namespace {
 // ---- Tables -------------------------------------------------------------------------------------
 
 constexpr std::uint16_t MUTED_LOG = 2137;    // logsin[0]: the smallest sine value
-constexpr std::uint16_t NEGATIVE = 0x8000;   // sign flag beside a log value
 constexpr std::uint32_t SILENT_LEVEL = 832;  // total attenuation from which every output is 0
 constexpr std::uint32_t ENVELOPE_MAX = 1023;
 constexpr std::uint32_t ENVELOPE_COUNTER_MASK = (1u << 30) - 1;
@@ -115,12 +114,9 @@ const WaveTables TABLES = makeWaveTables();
 constexpr int operatorOffset(int n) {
     return n + 2 * (n / 6);
 }
-// Channel of operator n, and whether it is the channel's carrier.
+// Channel of operator n.
 constexpr int operatorChannel(int n) {
     return 3 * (n / 6) + (n % 6) % 3;
-}
-constexpr bool isCarrier(int n) {
-    return n % 6 >= 3;
 }
 // Operator numbers of channel c.
 constexpr int modulatorOf(int c) {
