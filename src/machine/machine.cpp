@@ -96,17 +96,25 @@ FarPointer registerHandler(Machine& machine, InterruptHandler function, void* co
     return (static_cast<FarPointer>(HANDLER_SEGMENT) << 16) | static_cast<FarPointer>(index);
 }
 
-void deliverInterrupts(Machine& machine) {
+// Delivers what is pending; true when at least one handler ran.
+static bool deliverPending(Machine& machine) {
+    bool delivered = false;
     while (machine.interruptsEnabled) {
         raiseRequests(machine);
         int line = picNextIrq(machine.pic);
-        if (line < 0) return;
+        if (line < 0) return delivered;
+        delivered = true;
         std::uint8_t bit = static_cast<std::uint8_t>(1u << line);
         machine.pic.pending = static_cast<std::uint8_t>(machine.pic.pending & ~bit);
         machine.pic.inService = static_cast<std::uint8_t>(machine.pic.inService | bit);
         if (line == IRQ_KEYBOARD) keyboardRaise(machine.keyboard);
         dispatch(machine, static_cast<std::uint8_t>(IRQ_BASE_VECTOR + line));
     }
+    return delivered;
+}
+
+void deliverInterrupts(Machine& machine) {
+    (void)deliverPending(machine);
 }
 
 void advanceTime(Machine& machine, std::uint64_t t) {
@@ -119,18 +127,12 @@ void advanceTime(Machine& machine, std::uint64_t t) {
     deliverInterrupts(machine);
 }
 
-namespace {
-
-// Common to every access: events up to now, pending interrupts, then the access itself.
-void beginAccess(Machine& machine) {
-    processEvents(machine, machine.time);
-    deliverInterrupts(machine);
-}
-
-}  // namespace
-
+// An access happens at the current instant, after the events due by then have raised their
+// requests; the interrupts they raised are taken once the access has completed, as a CPU takes
+// them between instructions. So the status read made at the very start of a retrace still sees
+// the retrace bit, however many key bytes that retrace brings.
 std::uint8_t in(Machine& machine, std::uint16_t port) {
-    beginAccess(machine);
+    processEvents(machine, machine.time);
     std::uint8_t value = 0xFF;
     bool statusRead = false;
     switch (port) {
@@ -157,21 +159,24 @@ std::uint8_t in(Machine& machine, std::uint16_t port) {
             break;
     }
     machine.time += 1;
+    bool polling = statusRead && machine.lastAccessWasStatusRead && value == machine.lastStatus;
+    bool interrupted = deliverPending(machine);
+    machine.lastAccessWasStatusRead = statusRead && !interrupted;
+    machine.lastStatus = value;
 
     // A program that reads the status port again and again, seeing the same value, is waiting
     // for the retrace bit to change: jump to the change (or to an earlier event). The reads it
-    // would have made in between all give the same value, so the outcome is the same.
-    if (statusRead && machine.lastAccessWasStatusRead && value == machine.lastStatus) {
+    // would have made in between all give the same value, so the outcome is the same. Requests
+    // raised on the way are taken after the next access.
+    if (polling && !interrupted) {
         std::uint64_t target = std::min(vgaNextStatusChange(machine.time), nextEventTime(machine));
         waitTo(machine, target);
     }
-    machine.lastAccessWasStatusRead = statusRead;
-    machine.lastStatus = value;
     return value;
 }
 
 void out(Machine& machine, std::uint16_t port, std::uint8_t value) {
-    beginAccess(machine);
+    processEvents(machine, machine.time);
     switch (port) {
         case VGA_DAC_WRITE_INDEX_PORT:
             vgaWriteDacIndex(machine.vga, value);
@@ -208,6 +213,7 @@ void out(Machine& machine, std::uint16_t port, std::uint8_t value) {
     }
     machine.time += 1;
     machine.lastAccessWasStatusRead = false;
+    (void)deliverPending(machine);
 }
 
 void cli(Machine& machine) {

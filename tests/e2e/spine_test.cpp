@@ -209,3 +209,19 @@ TEST(Spine, WithoutADisplayTheWindowHostEndsWithCode1AndSaysWhy) {
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(splitLines(run.err).size(), 1u) << run.err;
 }
+
+TEST(Spine, EveryKeyByteOfARetraceIsSeenByThePassItStarts) {
+    std::string dir = makeTempDir();
+    // Sixteen bytes at one retrace keep the keyboard handler busy for longer than the retrace
+    // pulse; the pass of that retrace still runs, with all of them taken.
+    writeFile(dir + "/keys.txt",
+              "10 bytes 36,B6,36,B6,36,B6,36,B6,36,B6,36,B6,36,B6,36,B6\n10 +ctrl\n");
+    RunResult run = runQuorven(
+        {"--headless", "--frames", "14", "--input", "keys.txt", "--trace", "t.jsonl"}, dir);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    std::vector<std::string> lines = splitLines(readFile(dir + "/t.jsonl"));
+    ASSERT_EQ(lines.size(), 14u);
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        EXPECT_EQ(traceValue(lines[i], "retrace"), static_cast<long long>(i + 1));
+    EXPECT_EQ(traceValue(lines[9], "state"), 1);  // Ctrl, after the sixteen bytes, was seen
+}
