@@ -141,6 +141,23 @@ KeyEvent pauseKeyEvent() {
     return event;
 }
 
+// True for SDL's own software renderer and for OpenGL drawn by a software rasteriser (as under
+// a virtual display), where every extra full-window pass costs the frame loop milliseconds.
+bool drawsInSoftware(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0) return false;
+    if (info.flags & SDL_RENDERER_SOFTWARE) return true;
+    if (SDL_strncmp(info.name, "opengl", 6) != 0) return false;
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    constexpr unsigned int GL_RENDERER_NAME = 0x1F01;
+    const unsigned char* name = getString ? getString(GL_RENDERER_NAME) : nullptr;
+    if (!name) return false;
+    const char* text = reinterpret_cast<const char*>(name);
+    return SDL_strstr(text, "llvmpipe") || SDL_strstr(text, "softpipe") ||
+           SDL_strstr(text, "Software Rasterizer");
+}
+
 // The largest 4:3 rectangle that fits the output, centred.
 SDL_Rect pictureRect(int width, int height) {
     int w = width, h = width * 3 / 4;
@@ -186,6 +203,7 @@ bool WindowHost::vgaPresent() {
         window_ = SDL_CreateWindow("Quorven", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
                                    height, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
         if (window_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+        if (renderer_) prescale_ = !drawsInSoftware(renderer_);
         if (renderer_)
             screen_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
                                         SDL_TEXTUREACCESS_STREAMING, 320, 200);
@@ -320,9 +338,10 @@ void WindowHost::present(Machine& machine) {
     SDL_GetRendererOutputSize(renderer_, &width, &height);
     SDL_Rect target = pictureRect(width, height);
     // Scale up by whole multiples with nearest pixels, then the small rest smoothly, so the
-    // picture stays crisp at any window size and 4:3 rows stay even.
+    // picture stays crisp at any window size and 4:3 rows stay even. A renderer that draws in
+    // software cannot afford the extra pass and scales once, with nearest pixels.
     int factor = std::max(1, (target.h + 199) / 200);
-    if (factor != scaledFactor_) {
+    if (prescale_ && factor != scaledFactor_) {
         if (scaled_) SDL_DestroyTexture(scaled_);
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
         scaled_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
@@ -331,7 +350,7 @@ void WindowHost::present(Machine& machine) {
         scaledFactor_ = factor;
     }
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    if (scaled_ && SDL_SetRenderTarget(renderer_, scaled_) == 0) {
+    if (prescale_ && scaled_ && SDL_SetRenderTarget(renderer_, scaled_) == 0) {
         SDL_RenderCopy(renderer_, screen_, nullptr, nullptr);
         SDL_SetRenderTarget(renderer_, nullptr);
         SDL_RenderClear(renderer_);

@@ -48,6 +48,7 @@ struct WindowHost : Host {
     SDL_Texture* screen_ = nullptr;  // 320 x 200, the DAC's colours
     SDL_Texture* scaled_ = nullptr;  // a whole multiple of it, for crisp scaling
     int scaledFactor_ = 0;
+    bool prescale_ = true;  // the crisp two-pass scaling (off for software drawing)
     bool videoStarted_ = false;
     bool shown_ = false;
     bool fullscreen_ = false;
