@@ -41,5 +41,5 @@ void HeadlessHost::retrace(Machine& machine, std::uint64_t k) {
         deliverKeyEvent(machine, makeKeyEvent(k, ESC_KEY, true), held, heldOrder, observer);
     }
     if (observer) observer->retraceStarted(machine, k);
-    if (escRetrace != 0 && k > escRetrace + HEADLESS_GIVE_UP_RETRACES) throw HostGaveUp{3};
+    if (escRetrace != 0 && k >= escRetrace + HEADLESS_GIVE_UP_RETRACES) throw HostGaveUp{3};
 }
