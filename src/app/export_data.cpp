@@ -61,8 +61,7 @@ bool writeBoxes(const std::string& path, std::string& error) {
     for (const SpriteBox& box : boxes)
         text += std::to_string(box.left) + ' ' + std::to_string(box.top) + ' ' +
                 std::to_string(box.spanX) + ' ' + std::to_string(box.spanY) + '\n';
-    return writeBytes(path, reinterpret_cast<const std::uint8_t*>(text.data()), text.size(),
-                      error);
+    return writeBytes(path, reinterpret_cast<const std::uint8_t*>(text.data()), text.size(), error);
 }
 
 bool writeIcons(const std::string& path, std::string& error) {
@@ -93,12 +92,12 @@ bool writeTexts(const std::string& path, std::string& error) {
         text.append(line.begin(), line.end());
         text += '\n';
     };
-    for (const BigTextLine& line : CREDITS_LINES) addLine(line);
+    for (const BigTextLine& line : CREDITS_LINES)
+        addLine(line);
     addLine(GAME_OVER_LINE);
     addLine(GET_READY_LINE);
     addLine(LIVES_LINE);
-    return writeBytes(path, reinterpret_cast<const std::uint8_t*>(text.data()), text.size(),
-                      error);
+    return writeBytes(path, reinterpret_cast<const std::uint8_t*>(text.data()), text.size(), error);
 }
 
 // The song's module exactly as the program hands it to the player.
@@ -113,17 +112,10 @@ struct ExportFile {
 
 // One line per exported file, in the order they are written.
 constexpr ExportFile EXPORTS[] = {
-    {"palette.bin", writePalette},
-    {"sprites.bin", writeSprites},
-    {"sprites.png", writeSpriteSheet},
-    {"boxes.txt", writeBoxes},
-    {"icons.bin", writeIcons},
-    {"smallfont.bin", writeSmallFont},
-    {"bigfont.bin", writeBigFont},
-    {"texts.txt", writeTexts},
-    {"paths.bin", writePaths},
-    {"waves.bin", writeWaves},
-    {"music.sad", writeMusic},
+    {"palette.bin", writePalette}, {"sprites.bin", writeSprites}, {"sprites.png", writeSpriteSheet},
+    {"boxes.txt", writeBoxes},     {"icons.bin", writeIcons},     {"smallfont.bin", writeSmallFont},
+    {"bigfont.bin", writeBigFont}, {"texts.txt", writeTexts},     {"paths.bin", writePaths},
+    {"waves.bin", writeWaves},     {"music.sad", writeMusic},
 };
 
 }  // namespace

@@ -27,12 +27,12 @@ constexpr std::int32_t wrapMul32(std::int32_t a, std::int32_t b) {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) * static_cast<std::uint32_t>(b));
 }
 constexpr std::int16_t wrapAdd16(std::int32_t a, std::int32_t b) {
-    return static_cast<std::int16_t>(static_cast<std::uint16_t>(static_cast<std::uint32_t>(a) +
-                                                                static_cast<std::uint32_t>(b)));
+    return static_cast<std::int16_t>(
+        static_cast<std::uint16_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b)));
 }
 constexpr std::int16_t wrapSub16(std::int32_t a, std::int32_t b) {
-    return static_cast<std::int16_t>(static_cast<std::uint16_t>(static_cast<std::uint32_t>(a) -
-                                                                static_cast<std::uint32_t>(b)));
+    return static_cast<std::int16_t>(
+        static_cast<std::uint16_t>(static_cast<std::uint32_t>(a) - static_cast<std::uint32_t>(b)));
 }
 // Bits 24..55 of the 64-bit signed square v x v: about 256 times the square of v in pixels.
 constexpr std::int32_t squareShift24(Fixed16 v) {

@@ -84,12 +84,19 @@ TEST(DrawSprite, AcceptsColumnsOneTo351AndClipsRows) {
         {0, 50, false, 0, 0, 0},     // fits the margin, yet nothing is drawn
         {1, 50, true, 0, 23, 50},    // only column 31 reaches the view
         {351, 50, true, 0, 23, 50},  // columns 351..382
-        {352, 50, false, 0, 0, 0},    {-5, 50, false, 0, 0, 0},      {100, -24, false, 0, 0, 0},
+        {352, 50, false, 0, 0, 0},
+        {-5, 50, false, 0, 0, 0},
+        {100, -24, false, 0, 0, 0},
         {100, -23, true, 23, 23, 0},  // only the last row, on row 0
-        {100, -1, true, 1, 23, 0},    {100, 0, true, 0, 23, 0},      {100, 146, true, 0, 23, 146},
-        {100, 147, true, 0, 22, 147}, {100, 169, true, 0, 0, 169},  // only the first row, on row
-                                                                    // 169
-        {100, 170, false, 0, 0, 0},   {100, -32768, false, 0, 0, 0}, {32767, 10, false, 0, 0, 0},
+        {100, -1, true, 1, 23, 0},
+        {100, 0, true, 0, 23, 0},
+        {100, 146, true, 0, 23, 146},
+        {100, 147, true, 0, 22, 147},
+        {100, 169, true, 0, 0, 169},  // only the first row, on row
+                                      // 169
+        {100, 170, false, 0, 0, 0},
+        {100, -32768, false, 0, 0, 0},
+        {32767, 10, false, 0, 0, 0},
     };
     const Bank bank = drawingBank();
     for (const Case& c : cases) {
