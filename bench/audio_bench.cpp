@@ -3,31 +3,19 @@
 // clock. The multiple of real time says how little of a core the audio thread takes.
 #include <benchmark/benchmark.h>
 
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "machine/audio_stream.h"
 #include "opl2/register_script.h"
+#include "reference_tune.h"
 
 namespace {
 
 void BM_AudioCallbackTune9ch(benchmark::State& state) {
-    std::ifstream in(QUORVEN_SHARED_DIR "/opl2/vectors/29_tune_9ch.txt");
-    if (!in) {
-        state.SkipWithError("no vectors");
-        return;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
     RegisterScript script;
-    std::string error;
-    if (!parseRegisterScript(text.str(), script, error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
+    if (!loadReferenceTune(state, script)) return;
     constexpr int FRAMES = 256;
     constexpr double RATE = 48000;
     const double seconds = static_cast<double>(script.end) / OPL_SAMPLE_RATE;

@@ -2,29 +2,17 @@
 // samples per second and as a multiple of real time (49,716 samples a second), on one core.
 #include <benchmark/benchmark.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "opl2/register_script.h"
+#include "reference_tune.h"
 
 namespace {
 
 void BM_Opl2Tune9ch(benchmark::State& state) {
-    std::ifstream in(QUORVEN_SHARED_DIR "/opl2/vectors/29_tune_9ch.txt");
-    if (!in) {
-        state.SkipWithError("no vectors");
-        return;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
     RegisterScript script;
-    std::string error;
-    if (!parseRegisterScript(text.str(), script, error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
+    if (!loadReferenceTune(state, script)) return;
     std::vector<std::int16_t> samples;
     std::vector<ScriptStatus> statuses;
     for (auto _ : state) {
