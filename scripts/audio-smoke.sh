@@ -11,11 +11,8 @@ seconds=${AUDIO_SMOKE_SECONDS:-60}
 work=$(mktemp -d)
 trap 'kill "${xvfb:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
 
-display=:$((90 + RANDOM % 100))
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb=$!
-export DISPLAY=$display
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+. scripts/virtual-display.sh
+start_virtual_display "$work"
 
 # Esc ends the program after the given time (70.086 retraces a second).
 retraces=$(awk -v s="$seconds" 'BEGIN { printf "%d", s * 70.086 }')

@@ -7,11 +7,8 @@ binary=build/quorven
 work=$(mktemp -d)
 trap 'kill "${xvfb:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
 
-display=:$((90 + RANDOM % 100))
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb=$!
-export DISPLAY=$display
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+. scripts/virtual-display.sh
+start_virtual_display "$work"
 
 SDL_AUDIODRIVER=dummy "$binary" --trace "$work/trace.jsonl" >"$work/out.log" 2>"$work/err.log" &
 game=$!
