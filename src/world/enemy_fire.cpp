@@ -12,11 +12,6 @@ constexpr std::uint16_t ENEMY_SHOT_FRAME_LAST = 17;
 constexpr std::uint16_t FIRE_HORIZONTAL = 1;
 constexpr std::uint16_t FIRE_DIRECTIONS = 2;
 
-void moveStraight(Shot& shot) {
-    shot.x = fixedAdd(shot.x, shot.vx);
-    shot.y = fixedAdd(shot.y, shot.vy);
-}
-
 }  // namespace
 
 void enemyFire(Game& game) {

@@ -17,11 +17,6 @@ struct ShotField {
 constexpr ShotField ENEMY_SHOT_FIELD = {-382, 534, -74, 220};
 constexpr ShotField PLAYER_SHOT_FIELD = {-32, 384, -24, 170};
 
-void moveStraight(Shot& shot) {
-    shot.x = fixedAdd(shot.x, shot.vx);
-    shot.y = fixedAdd(shot.y, shot.vy);
-}
-
 void removeShotsOutside(ObjectPool<Shot>& shots, const ShotField& field) {
     for (std::uint16_t i = shots.count; i-- > 0;) {
         std::int16_t x = fixedInt(shots[i].x);

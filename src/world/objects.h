@@ -94,6 +94,12 @@ struct Pools {
 
 // Moves shots, enemies (path step and wave scroll) and capsules, and removes those that leave
 // the field; nothing moves while the ship enters.
+// Straight-line motion of a shot: x += vx, then y += vy, wrapping in 32 bits.
+inline void moveStraight(Shot& shot) {
+    shot.x = fixedAdd(shot.x, shot.vx);
+    shot.y = fixedAdd(shot.y, shot.vy);
+}
+
 void moveObjects(Game& game);
 // Advances every animation; explosions wait out their delay and are removed after frame 39.
 void animateObjects(Game& game);
