@@ -18,13 +18,6 @@ namespace {
 
 constexpr int FULL_WAVE = 7;  // wave 8: 30 enemies
 
-const std::uint8_t* waveRecord(int index) {
-    const std::uint8_t* record = waveScript();
-    for (int i = 0; i < index; ++i)
-        record += WAVE_HEADER_SIZE + WAVE_ENTRY_SIZE * readWaveHeader(record).count;
-    return record;
-}
-
 struct FullPools {
     HeadlessHost host;
     std::unique_ptr<Machine> machine = std::make_unique<Machine>();

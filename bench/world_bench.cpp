@@ -11,13 +11,6 @@
 
 namespace {
 
-const std::uint8_t* waveRecordAt(int index) {
-    const std::uint8_t* record = waveScript();
-    for (int i = 0; i < index; ++i)
-        record += WAVE_HEADER_SIZE + WAVE_ENTRY_SIZE * readWaveHeader(record).count;
-    return record;
-}
-
 struct FullWorld {
     std::unique_ptr<Machine> machine = std::make_unique<Machine>();
     std::unique_ptr<Game> game;
@@ -29,7 +22,7 @@ struct FullWorld {
         Game& g = *game;
         preparePathTable(g);
         g.world.ship.shipState = SHIP_ACTIVE;
-        g.world.waves.currentWave = waveRecordAt(7);
+        g.world.waves.currentWave = waveRecord(7);
         spawnWave(g);
         for (Enemy& enemy : g.world.pools.enemyPool.records)
             enemy.delay = 0;
@@ -81,7 +74,7 @@ void SpawnLargestWave(benchmark::State& state) {
     FullWorld world;
     Game& g = *world.game;
     for (auto _ : state) {
-        g.world.waves.currentWave = waveRecordAt(7);
+        g.world.waves.currentWave = waveRecord(7);
         spawnWave(g);
         benchmark::DoNotOptimize(g.world.pools.enemyPool.records.data());
     }

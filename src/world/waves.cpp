@@ -162,3 +162,10 @@ int waveIndex(const std::uint8_t* record) {
     }
     return index;
 }
+
+const std::uint8_t* waveRecord(int index) {
+    const std::uint8_t* record = waveScript();
+    for (int i = 0; i < index; ++i)
+        record = entryAt(record, readWaveHeader(record).count);
+    return record;
+}

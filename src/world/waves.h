@@ -91,3 +91,5 @@ void scrollWave(Game& game);
 void advanceWaves(Game& game);
 // Index of a WaveRecord in the script: 0..10, 11 for the end marker (0 before the first game).
 int waveIndex(const std::uint8_t* record);
+// The WaveRecord at an index of the script (0..10; 11 is the end marker).
+const std::uint8_t* waveRecord(int index);

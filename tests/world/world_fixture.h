@@ -29,12 +29,7 @@ struct WorldGame {
     }
 
     // The WaveRecord of wave `index` (0 = wave 1), or the end marker for index 11.
-    static const std::uint8_t* wave(int index) {
-        const std::uint8_t* record = waveScript();
-        for (int i = 0; i < index; ++i)
-            record += WAVE_HEADER_SIZE + readWaveHeader(record).count * WAVE_ENTRY_SIZE;
-        return record;
-    }
+    static const std::uint8_t* wave(int index) { return waveRecord(index); }
     // Makes wave `index` current and spawns it.
     void spawn(int index) {
         game->world.waves.currentWave = wave(index);
