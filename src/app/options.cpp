@@ -1,6 +1,9 @@
 #include "app/options.h"
 
+#include <algorithm>
+#include <array>
 #include <cstring>
+#include <string_view>
 
 namespace {
 
@@ -15,11 +18,29 @@ bool parseCount(const std::string& text, std::uint64_t low, std::uint64_t high,
     return value >= low && value <= high;
 }
 
+// Every option but --screenshot may be given once: a second value would silently replace the
+// first (a trace or capture never written where asked).
+constexpr std::array<std::string_view, 15> SINGLE_OPTIONS = {
+    "--headless", "--frames",     "--input",   "--record",   "--trace",
+    "--wav",      "--vgm",        "--opl-log", "--no-sound", "--no-vga",
+    "--scale",    "--fullscreen", "--help",    "--version",  "--export-data"};
+
 }  // namespace
 
 bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
+    std::array<bool, SINGLE_OPTIONS.size()> given{};
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
+        std::string_view name = arg == "-h" ? "--help" : std::string_view(arg);
+        auto single = std::find(SINGLE_OPTIONS.begin(), SINGLE_OPTIONS.end(), name);
+        if (single != SINGLE_OPTIONS.end()) {
+            bool& seen = given[static_cast<std::size_t>(single - SINGLE_OPTIONS.begin())];
+            if (seen) {
+                error = std::string(name) + " given more than once";
+                return false;
+            }
+            seen = true;
+        }
         auto value = [&](std::string& into) {
             if (i + 1 >= argc || argv[i + 1][0] == '\0') {
                 error = arg + " needs a value";

@@ -1,9 +1,7 @@
 #include "app/run.h"
 
 #include <cstdio>
-#include <fstream>
 #include <memory>
-#include <sstream>
 
 #include "app/export_data.h"
 #include "app/key_script.h"
@@ -101,18 +99,23 @@ struct OutputFiles {
     }
 };
 
+// False when the file cannot be opened or read to its end (a folder opens but cannot be read).
 bool readWholeFile(const std::string& path, std::string& text) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream content;
-    content << in.rdbuf();
-    text = content.str();
-    return !in.bad();
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return false;
+    text.clear();
+    char block[4096];
+    std::size_t count;
+    while ((count = std::fread(block, 1, sizeof block, file)) > 0)
+        text.append(block, count);
+    bool ok = std::ferror(file) == 0;
+    std::fclose(file);
+    return ok;
 }
 
 bool scriptPressesEsc(const std::vector<KeyEvent>& events) {
     for (const KeyEvent& event : events)
-        if (event.key == 0x01 && event.press) return true;
+        if (pressesEsc(event)) return true;
     return false;
 }
 

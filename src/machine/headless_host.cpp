@@ -30,7 +30,7 @@ void HeadlessHost::retrace(Machine& machine, std::uint64_t k) {
     while (nextEvent < events.size() && events[nextEvent].retrace <= k) {
         KeyEvent event = events[nextEvent++];
         event.retrace = k;
-        if (event.key == ESC_KEY && event.press && escRetrace == 0) escRetrace = k;
+        if (pressesEsc(event) && escRetrace == 0) escRetrace = k;
         deliverKeyEvent(machine, event, held, heldOrder, observer);
     }
     if (frames != 0 && k == frames) {

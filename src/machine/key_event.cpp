@@ -34,6 +34,13 @@ std::optional<std::uint16_t> keyByName(std::string_view name) {
     return std::nullopt;
 }
 
+bool pressesEsc(const KeyEvent& event) {
+    if (event.key != RAW_BYTES_KEY) return event.key == keyId(0, 0x01) && event.press;
+    for (int i = 0; i < event.length; ++i)
+        if (event.bytes[i] == 0x01) return true;
+    return false;
+}
+
 std::string nameOfKey(std::uint16_t key) {
     for (const KeyName& entry : KEY_NAMES)
         if (keyId(entry.prefix, entry.code) == key) return std::string(entry.name);

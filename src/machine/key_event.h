@@ -52,5 +52,8 @@ constexpr std::uint16_t keyId(std::uint8_t prefix, std::uint8_t code) {
 KeyEvent makeKeyEvent(std::uint64_t retrace, std::uint16_t key, bool press);
 // A key by its script name (one of KEY_NAMES, or sc:XX).
 std::optional<std::uint16_t> keyByName(std::string_view name);
+// Whether the event's bytes press Esc: its press, or a raw byte 01h (the keyboard handler takes
+// it as the Esc make code whatever prefix comes before it).
+bool pressesEsc(const KeyEvent& event);
 // The script name of a key: a KEY_NAMES entry, sc:XX, or empty when it has none.
 std::string nameOfKey(std::uint16_t key);

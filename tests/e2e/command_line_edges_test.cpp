@@ -1,0 +1,68 @@
+// Command lines and key scripts at the edges: a key script that is not a readable file, options
+// given twice, and an Esc sent as raw scan-code bytes.
+#include <gtest/gtest.h>
+
+#include "support/run_binary.h"
+
+TEST(CommandLineEdges, AKeyScriptThatCannotBeReadIsRefused) {
+    std::string dir = makeTempDir();
+    // A folder opens like a file but gives no text: it must not run as an empty script.
+    RunResult run =
+        runQuorven({"--headless", "--frames", "5", "--input", dir, "--trace", "t.jsonl"}, dir);
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(splitLines(run.err).size(), 1u) << run.err;
+    EXPECT_NE(run.err.find(dir), std::string::npos) << run.err;
+    EXPECT_EQ(readFile(dir + "/t.jsonl"), "") << "nothing ran";
+}
+
+TEST(CommandLineEdges, AnOptionGivenTwiceIsRefusedExceptScreenshots) {
+    std::string dir = makeTempDir();
+    const std::vector<std::vector<std::string>> twice = {
+        {"--frames", "5", "--frames", "6"},
+        {"--frames", "5", "--trace", "a.jsonl", "--trace", "b.jsonl"},
+        {"--frames", "5", "--wav", "a.wav", "--wav", "b.wav"},
+        {"--frames", "5", "--headless"},
+        {"--frames", "5", "--no-sound", "--no-sound"},
+    };
+    for (std::vector<std::string> args : twice) {
+        args.insert(args.begin(), "--headless");
+        RunResult run = runQuorven(args, dir);
+        EXPECT_EQ(run.exitCode, 2) << args[3];
+        EXPECT_EQ(splitLines(run.err).size(), 1u) << run.err;
+        for (const char* file : {"/a.jsonl", "/b.jsonl", "/a.wav", "/b.wav"})
+            EXPECT_EQ(readFile(dir + file), "") << file << ": nothing ran";
+    }
+    RunResult shots = runQuorven(
+        {"--headless", "--frames", "5", "--screenshot", "2:a.png", "--screenshot", "3:b.png"}, dir);
+    EXPECT_EQ(shots.exitCode, 0) << shots.err;
+    EXPECT_FALSE(readFile(dir + "/a.png").empty());
+    EXPECT_FALSE(readFile(dir + "/b.png").empty());
+}
+
+TEST(CommandLineEdges, EscAsRawBytesEndsAHeadlessRun) {
+    std::string dir = makeTempDir();
+    struct Case {
+        std::string script;
+        int exitCode;
+    };
+    const Case cases[] = {
+        {"5 bytes 01\n", 0},
+        {"5 bytes E0,01\n", 0},  // the keyboard handler drops the prefix
+        // Pressed and released before the pass can see it: the host gives up 4,200 retraces on.
+        {"5 bytes 01,81\n", 3},
+    };
+    for (const Case& c : cases) {
+        writeFile(dir + "/keys.txt", c.script);
+        RunResult run =
+            runQuorven({"--headless", "--input", "keys.txt", "--trace", "t.jsonl"}, dir);
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.script << run.err;
+        std::vector<std::string> lines = splitLines(readFile(dir + "/t.jsonl"));
+        if (c.exitCode == 0) {
+            ASSERT_EQ(lines.size(), 5u) << c.script;
+            EXPECT_NE(lines.back().find("\"retrace\":5,"), std::string::npos) << lines.back();
+        } else {
+            ASSERT_EQ(lines.size(), 4204u) << c.script;
+            EXPECT_NE(lines.back().find("\"retrace\":4204,"), std::string::npos) << lines.back();
+        }
+    }
+}
