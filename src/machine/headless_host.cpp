@@ -8,13 +8,28 @@ void deliverKeyEvent(Machine& machine, const KeyEvent& event, std::array<bool, 6
                      std::vector<std::uint16_t>& heldOrder, HostObserver* observer) {
     for (int i = 0; i < event.length; ++i)
         keyboardReceive(machine.keyboard, event.bytes[i]);
+    auto note = [&](std::uint16_t key, bool press) {
+        if (press && !held[key]) {
+            held[key] = true;
+            heldOrder.push_back(key);
+        } else if (!press && held[key]) {
+            held[key] = false;
+            heldOrder.erase(std::find(heldOrder.begin(), heldOrder.end(), key));
+        }
+    };
     if (event.key != RAW_BYTES_KEY) {
-        if (event.press && !held[event.key]) {
-            held[event.key] = true;
-            heldOrder.push_back(event.key);
-        } else if (!event.press && held[event.key]) {
-            held[event.key] = false;
-            heldOrder.erase(std::find(heldOrder.begin(), heldOrder.end(), event.key));
+        note(event.key, event.press);
+    } else {
+        // Raw bytes hold and release keys too: E0h or E1h prefixes the byte after it.
+        std::uint8_t prefix = 0;
+        for (int i = 0; i < event.length; ++i) {
+            std::uint8_t byte = event.bytes[i];
+            if (byte == 0xE0 || byte == 0xE1) {
+                prefix = byte;
+                continue;
+            }
+            note(keyId(prefix, static_cast<std::uint8_t>(byte & 0x7F)), (byte & 0x80) == 0);
+            prefix = 0;
         }
     }
     if (observer) observer->keyDelivered(event);

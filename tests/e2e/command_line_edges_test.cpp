@@ -66,3 +66,18 @@ TEST(CommandLineEdges, EscAsRawBytesEndsAHeadlessRun) {
         }
     }
 }
+
+TEST(CommandLineEdges, FramesAlsoReleasesKeysHeldThroughRawBytes) {
+    std::string dir = makeTempDir();
+    // Space held through its raw byte pauses the game; --frames must let it go so that the run
+    // ends with its own Esc. The Pause key's sequence releases itself and is not released again.
+    writeFile(dir + "/keys.txt",
+              "3 +ctrl\n4 -ctrl\n8 bytes E1,1D,45,E1,9D,C5\n10 bytes E0,38\n"
+              "10 bytes 39\n");
+    RunResult run = runQuorven(
+        {"--headless", "--frames", "50", "--input", "keys.txt", "--record", "r.txt"}, dir);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(readFile(dir + "/r.txt"),
+              "3 +ctrl\n4 -ctrl\n8 bytes E1,1D,45,E1,9D,C5\n10 bytes E0,38\n10 bytes 39\n"
+              "50 -ralt\n50 -space\n50 +esc\n");
+}
