@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <memory>
 
+#include <sys/stat.h>
+
 #include "app/export_data.h"
 #include "app/key_script.h"
 #include "app/options.h"
@@ -22,6 +24,13 @@ namespace {
 constexpr int EXIT_NO_VGA = 1;
 constexpr int EXIT_BAD_INPUT = 2;
 
+// Removes an output the run made but did not fill. Only plain files: a device given as an output
+// (/dev/null, /dev/full) or anything else at that path stays.
+void removeOutput(const std::string& path) {
+    struct stat status;
+    if (::lstat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode)) std::remove(path.c_str());
+}
+
 int fail(const std::string& message) {
     std::fprintf(stderr, "quorven: %s\n", message.c_str());
     return EXIT_BAD_INPUT;
@@ -31,12 +40,14 @@ int fail(const std::string& message) {
 struct RunObserver : HostObserver {
     std::vector<ScreenshotRequest> screenshots;
     std::vector<bool> taken;
+    std::vector<bool> reached;
     std::FILE* record = nullptr;
     std::string error;
 
     void retraceStarted(Machine& machine, std::uint64_t k) override {
         for (std::size_t i = 0; i < screenshots.size(); ++i) {
             if (screenshots[i].retrace != k) continue;
+            reached[i] = true;
             std::string fault;
             if (writeScreenshot(screenshots[i].path, videoMemory(machine), machine.vga.dac.data(),
                                 fault)) {
@@ -91,11 +102,11 @@ struct OutputFiles {
     void removeAll() {
         for (auto& [path, file] : files) {
             std::fclose(file);
-            std::remove(path.c_str());
+            removeOutput(path);
         }
         files.clear();
         for (const std::string& path : probed)
-            std::remove(path.c_str());
+            removeOutput(path);
     }
 };
 
@@ -174,6 +185,7 @@ int runProgram(int argc, char** argv) {
     }
     observer.screenshots = options.screenshots;
     observer.taken.assign(options.screenshots.size(), false);
+    observer.reached.assign(options.screenshots.size(), false);
 
     static Machine machine;
     static Game game(machine);
@@ -231,7 +243,8 @@ int runProgram(int argc, char** argv) {
         std::fprintf(stderr, "quorven: no VGA adapter (--no-vga): the game needs one\n");
     for (std::size_t i = 0; i < observer.screenshots.size(); ++i) {
         if (observer.taken[i]) continue;
-        std::remove(observer.screenshots[i].path.c_str());
+        removeOutput(observer.screenshots[i].path);
+        if (observer.reached[i]) continue;  // it could not be written: said below
         std::fprintf(stderr,
                      "quorven: screenshot %s not taken: the run ended before retrace %llu\n",
                      observer.screenshots[i].path.c_str(),

@@ -1,6 +1,8 @@
-// Command lines and key scripts at the edges: a key script that is not a readable file, options
-// given twice, and an Esc sent as raw scan-code bytes.
+// Command lines, key scripts and outputs at the edges: a key script that is not a readable file,
+// options given twice, keys sent as raw scan-code bytes, and outputs that are not plain files.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include "support/run_binary.h"
 
@@ -80,4 +82,37 @@ TEST(CommandLineEdges, FramesAlsoReleasesKeysHeldThroughRawBytes) {
     EXPECT_EQ(readFile(dir + "/r.txt"),
               "3 +ctrl\n4 -ctrl\n8 bytes E1,1D,45,E1,9D,C5\n10 bytes E0,38\n10 bytes 39\n"
               "50 -ralt\n50 -space\n50 +esc\n");
+}
+
+TEST(CommandLineEdges, OutputsThatAreNotPlainFilesAreNeverRemoved) {
+    std::string dir = makeTempDir();
+    // Device files as outputs (as /dev/null and /dev/full are): a run that does not fill them,
+    // or cannot, must leave them where they are.
+    auto device = [&](const std::string& name, unsigned minor) {
+        std::string path = dir + "/" + name;
+        return ::mknod(path.c_str(), S_IFCHR | 0666, makedev(1, minor)) == 0 ? path : "";
+    };
+    std::string null = device("null", 3), full = device("full", 7);
+    if (null.empty() || full.empty()) GTEST_SKIP() << "no permission to make device files";
+    auto isDevice = [](const std::string& path) {
+        struct stat status;
+        return ::lstat(path.c_str(), &status) == 0 && S_ISCHR(status.st_mode);
+    };
+
+    RunResult neverReached =
+        runQuorven({"--headless", "--frames", "5", "--screenshot", "99:null"}, dir);
+    EXPECT_EQ(neverReached.exitCode, 0) << neverReached.err;
+    EXPECT_TRUE(isDevice(null));
+
+    RunResult refused = runQuorven(
+        {"--headless", "--frames", "5", "--trace", "null", "--wav", "/nonexistent/x.wav"}, dir);
+    EXPECT_EQ(refused.exitCode, 2);
+    EXPECT_TRUE(isDevice(null));
+
+    // A screenshot that cannot be written says so in one line, not as a retrace never reached.
+    RunResult failed = runQuorven({"--headless", "--frames", "5", "--screenshot", "3:full"}, dir);
+    EXPECT_EQ(failed.exitCode, 2);
+    ASSERT_EQ(splitLines(failed.err).size(), 1u) << failed.err;
+    EXPECT_NE(failed.err.find("cannot write full"), std::string::npos) << failed.err;
+    EXPECT_TRUE(isDevice(full));
 }
