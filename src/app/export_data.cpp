@@ -1,7 +1,9 @@
 #include "app/export_data.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
+#include <system_error>
 #include <vector>
 
 #include "app/png_writer.h"
@@ -121,6 +123,13 @@ constexpr ExportFile EXPORTS[] = {
 }  // namespace
 
 bool exportData(const std::string& directory, std::string& error) {
+    // A folder that is not there yet is made, with its parents, as `mkdir -p` would.
+    std::error_code fault;
+    std::filesystem::create_directories(directory, fault);
+    if (fault) {
+        error = "cannot make the folder " + directory + ": " + fault.message();
+        return false;
+    }
     for (const ExportFile& file : EXPORTS)
         if (!file.write(directory + "/" + file.name, error)) return false;
     return true;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <regex>
 
 #include "support/run_binary.h"
@@ -168,6 +169,18 @@ TEST(Spine, ExportWritesThePalette) {
     ASSERT_EQ(palette.size(), 768u);
     EXPECT_EQ(palette[16 * 3 + 1], 17);
     EXPECT_EQ(palette[140 * 3], 63);
+}
+
+TEST(Spine, ExportMakesAMissingFolderAndRefusesOneItCannotMake) {
+    std::string dir = makeTempDir();
+    RunResult made = runQuorven({"--export-data", dir + "/new/data"});
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+    EXPECT_EQ(readFile(dir + "/new/data/music.sad").size(), 7758u);
+
+    std::ofstream(dir + "/plain") << "a file, not a folder";
+    RunResult refused = runQuorven({"--export-data", dir + "/plain/data"});
+    EXPECT_EQ(refused.exitCode, 2);
+    EXPECT_NE(refused.err.find(dir + "/plain/data"), std::string::npos) << refused.err;
 }
 
 TEST(Spine, HelpAndVersion) {
