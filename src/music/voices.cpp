@@ -140,15 +140,18 @@ std::uint16_t raiseFrequency(std::uint16_t word, std::uint16_t amount) {
 }
 
 std::uint16_t lowerFrequency(std::uint16_t word, std::uint16_t amount) {
-    std::int16_t f = wrapSub16(word & 0x3FF, amount);
+    std::int16_t difference = wrapSub16(word & 0x3FF, amount);
     int block = blockOf(word);
-    if (f > FNUM_CARRY_DOWN) return composeWord(f, block, word);
+    if (difference > FNUM_CARRY_DOWN) return composeWord(difference, block, word);
+    // Doubled without wrapping: a pitch below zero never climbs back into the range, so it falls
+    // back to the input like any other slide past block 0, however far it doubles.
+    int f = difference;
     do {
         if (block == 0) return word;
-        f = wrapAdd16(f, f);
+        f *= 2;
         --block;
     } while (f < FNUM_CARRY_DOWN);
-    return composeWord(f, block, word);
+    return composeWord(static_cast<std::int16_t>(f), block, word);
 }
 
 void silenceChannel(MusicPlayer& player, int channel) {

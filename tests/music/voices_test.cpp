@@ -28,18 +28,20 @@ TEST(Voices, FrequencyArithmeticCarriesAcrossBlocks) {
         std::uint16_t word, amount, result;
     };
     const Case cases[] = {
-        {true, 0x2E87, 0, 0x3143},     // B at 647 moves up a block even by 0
-        {true, 0x3E87, 5, 0x3E87},     // block 7 cannot go up
-        {true, 0x2157, 1344, 0x29A5},  // two block steps: 1687 -> 843 -> 421
-        {true, 0x29B0, 896, 0x314C},   // 1328 -> 664 -> 332
-        {true, 0x0157, 100, 0x01BB},   // key-off words stay key-off
-        {true, 0x2157, 303, 0x2286},   // 646 stays in the block
-        {true, 0x2157, 951, 0x2687},   // 1294 halves to exactly 647 and stops there
-        {false, 0x2557, 0, 0x22AE},    // C of block 1 becomes 686 in block 0
-        {false, 0x2157, 1, 0x2157},    // block 0 cannot go down
-        {false, 0x2A02, 300, 0x25AC},  // 214 -> 428 in block 1
-        {false, 0x2602, 170, 0x2558},  // 344 stays in the block
-        {false, 0x0A02, 300, 0x05AC},  // key-off words stay key-off
+        {true, 0x2E87, 0, 0x3143},      // B at 647 moves up a block even by 0
+        {true, 0x3E87, 5, 0x3E87},      // block 7 cannot go up
+        {true, 0x2157, 1344, 0x29A5},   // two block steps: 1687 -> 843 -> 421
+        {true, 0x29B0, 896, 0x314C},    // 1328 -> 664 -> 332
+        {true, 0x0157, 100, 0x01BB},    // key-off words stay key-off
+        {true, 0x2157, 303, 0x2286},    // 646 stays in the block
+        {true, 0x2157, 951, 0x2687},    // 1294 halves to exactly 647 and stops there
+        {false, 0x2557, 0, 0x22AE},     // C of block 1 becomes 686 in block 0
+        {false, 0x2157, 1, 0x2157},     // block 0 cannot go down
+        {false, 0x2A02, 300, 0x25AC},   // 214 -> 428 in block 1
+        {false, 0x2602, 170, 0x2558},   // 344 stays in the block
+        {false, 0x0A02, 300, 0x05AC},   // key-off words stay key-off
+        {false, 0x3E87, 924, 0x3E87},   // far below block 0 from block 7: back to the input
+        {false, 0x3687, 2000, 0x3687},  // the same from block 5
     };
     for (const Case& c : cases) {
         std::uint16_t result =
