@@ -68,6 +68,10 @@ void skipAhead(AudioStream& s, std::uint64_t count) {
     }
 }
 
+double latencyFor(double deviceRate, int bufferFrames) {
+    return static_cast<double>(AUDIO_LATENCY_BASE_US) + 1e6 * bufferFrames / deviceRate;
+}
+
 }  // namespace
 
 void audioStreamInit(AudioStream& stream, double deviceRate, int bufferFrames) {
@@ -76,6 +80,7 @@ void audioStreamInit(AudioStream& stream, double deviceRate, int bufferFrames) {
     ym3812Reset(*stream.chip);
     stream.deviceRate = deviceRate;
     stream.bufferFrames = bufferFrames;
+    stream.latencyUs = latencyFor(deviceRate, bufferFrames);
     resamplerInit(stream.resampler, OPL_SAMPLE_RATE, deviceRate);
     stream.chunkSize = 0;
     stream.chunkRead = 0;
@@ -87,6 +92,7 @@ void audioStreamInit(AudioStream& stream, double deviceRate, int bufferFrames) {
 void audioStreamSetDevice(AudioStream& stream, double deviceRate, int bufferFrames) {
     stream.deviceRate = deviceRate;
     stream.bufferFrames = bufferFrames;
+    stream.latencyUs = latencyFor(deviceRate, bufferFrames);
     resamplerInit(stream.resampler, OPL_SAMPLE_RATE, deviceRate);
 }
 
@@ -115,10 +121,10 @@ void audioRender(AudioStream& s, float* out, int frames, std::int64_t nowNs) {
 
     std::int64_t origin = s.originNs.load(std::memory_order_relaxed);
     std::uint64_t settled = s.settledUntil.load(std::memory_order_acquire);
-    double target = origin == AUDIO_NO_ORIGIN
-                        ? -1.0
-                        : (static_cast<double>(nowNs - origin) / 1000.0 - AUDIO_LATENCY_US) *
-                              OPL_SAMPLE_RATE / 1e6;
+    double target =
+        origin == AUDIO_NO_ORIGIN
+            ? -1.0
+            : (static_cast<double>(nowNs - origin) / 1000.0 - s.latencyUs) * OPL_SAMPLE_RATE / 1e6;
     const double nominalStep = OPL_SAMPLE_RATE / s.deviceRate;
     bool settledAhead = static_cast<double>(oplSampleAt(settled)) > target + frames * nominalStep;
     if (!s.started && target >= 0) {

@@ -3,13 +3,14 @@
 // rate and resamples it to the device rate.
 //
 // Timing: the callback renders the chip at the sample position of "machine time now" less a fixed
-// latency, where machine time now comes from the wall clock through the origin the host
-// publishes (machine time follows the wall clock in the window host). A slow correction of the
-// resampling ratio (at most 0.5 %, about 9 cents) keeps the device clock from drifting against
-// machine time, so the latency stays fixed over any run; a jump of more than 100 ms (the host
-// restarted its schedule after a stall) is taken at once. The host also publishes how far machine
-// time is settled: every write before that time is in the queue. Rendering past it is an
-// underrun: the chip may miss writes that are still to come.
+// latency (a base plus the device's buffer, so that a whole buffer is rendered from settled
+// machine time whatever buffer size the device chose), where machine time now comes from the wall
+// clock through the origin the host publishes (machine time follows the wall clock in the window
+// host). A slow correction of the resampling ratio (at most 0.5 %, about 9 cents) keeps the device
+// clock from drifting against machine time, so the latency stays fixed over any run; a jump of more
+// than 100 ms (the host restarted its schedule after a stall) is taken at once. The host also
+// publishes how far machine time is settled: every write before that time is in the queue.
+// Rendering past it is an underrun: the chip may miss writes that are still to come.
 #pragma once
 
 #include <array>
@@ -21,7 +22,10 @@
 #include "machine/resampler.h"
 #include "opl2/ym3812.h"
 
-constexpr std::int64_t AUDIO_LATENCY_US = 34000;   // chip position behind machine time
+// How far the chip position trails machine time, before the device's buffer: a retrace
+// (14.3 ms), which the machine settles ahead of the wall clock at most, and as much again for
+// the threads' scheduling. With 256 frames at 48 kHz the latency is 34 ms in all.
+constexpr std::int64_t AUDIO_LATENCY_BASE_US = 28667;
 constexpr std::size_t AUDIO_QUEUE_SIZE = 1 << 16;  // register writes in flight (power of two)
 constexpr std::int64_t AUDIO_NO_ORIGIN = INT64_MIN;
 constexpr std::size_t AUDIO_CHUNK_SAMPLES = 64;  // chip samples generated at a time
@@ -54,6 +58,7 @@ struct AudioStream {
     Resampler resampler;
     double deviceRate = 48000;
     int bufferFrames = 512;
+    double latencyUs = 0;  // chip position behind machine time, for this device
     bool started = false;
     int steadyCallbacks = 0;         // callbacks in a row with machine time settled ahead
     std::uint64_t chipPosition = 0;  // chip samples generated
