@@ -78,10 +78,7 @@ void audioStreamInit(AudioStream& stream, double deviceRate, int bufferFrames) {
     stream.queue.assign(AUDIO_QUEUE_SIZE, AudioWrite{});
     stream.chip = std::make_unique<Ym3812>();
     ym3812Reset(*stream.chip);
-    stream.deviceRate = deviceRate;
-    stream.bufferFrames = bufferFrames;
-    stream.latencyUs = latencyFor(deviceRate, bufferFrames);
-    resamplerInit(stream.resampler, OPL_SAMPLE_RATE, deviceRate);
+    audioStreamSetDevice(stream, deviceRate, bufferFrames);
     stream.chunkSize = 0;
     stream.chunkRead = 0;
     stream.started = false;
