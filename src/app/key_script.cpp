@@ -68,6 +68,11 @@ bool parseKeyScript(const std::string& text, std::vector<KeyEvent>& events, KeyS
             error.fault = "expected a retrace number, got \"" + parts[0] + "\"";
             return false;
         }
+        if (retrace == 0) {
+            // Retraces are counted from 1: the first pass of the frame loop starts at retrace 1.
+            error.fault = "retrace 0 does not exist; the first retrace is 1";
+            return false;
+        }
         if (retrace < lastRetrace) {
             error.fault = "retrace " + parts[0] + " comes before retrace " +
                           std::to_string(lastRetrace) + " of an earlier line";

@@ -158,6 +158,7 @@ std::uint8_t in(Machine& machine, std::uint16_t port) {
         default:
             break;
     }
+    std::uint64_t readAt = machine.time;
     machine.time += 1;
     bool polling = statusRead && machine.lastAccessWasStatusRead && value == machine.lastStatus;
     bool interrupted = deliverPending(machine);
@@ -166,10 +167,13 @@ std::uint8_t in(Machine& machine, std::uint16_t port) {
 
     // A program that reads the status port again and again, seeing the same value, is waiting
     // for the retrace bit to change: jump to the change (or to an earlier event). The reads it
-    // would have made in between all give the same value, so the outcome is the same. Requests
+    // would have made in between all give the same value, so the outcome is the same. The change
+    // is looked for after the instant of this read, not after the access ends: when the bit
+    // changes at the very instant the next read would be made (the pulse's end, a retrace's
+    // start), there is nothing to jump over, and that read must see the new value. Requests
     // raised on the way are taken after the next access.
     if (polling && !interrupted) {
-        std::uint64_t target = std::min(vgaNextStatusChange(machine.time), nextEventTime(machine));
+        std::uint64_t target = std::min(vgaNextStatusChange(readAt), nextEventTime(machine));
         waitTo(machine, target);
     }
     return value;

@@ -59,6 +59,7 @@ TEST(KeyScript, FaultsNameTheLine) {
          {Case{"1 +ctrl\nx +ctrl\n", 2}, Case{"4 +ctrl\n2 -ctrl\n", 2}, Case{"1 +fire\n", 1},
           Case{"1 ctrl\n", 1}, Case{"1 +ctrl extra\n", 1}, Case{"1 bytes\n", 1},
           Case{"1 bytes 1G\n", 1}, Case{"1 bytes ,\n", 1}, Case{"1 +\n", 1}, Case{"-1 +ctrl\n", 1},
+          Case{"0 +ctrl\n", 1}, Case{"# retraces count from 1\n00 bytes 1D\n", 2},
           Case{"99999999999999999999 +ctrl\n", 1}}) {
         std::vector<KeyEvent> events;
         KeyScriptError error;

@@ -30,7 +30,7 @@ std::uint64_t soakFrames() {
 
 // A small fixed generator of its own, so that the script does not depend on the game's.
 struct ScriptRandom {
-    std::uint32_t state = 12345;
+    std::uint32_t state;
     std::uint32_t next(std::uint32_t bound) {
         state = state * 1103515245u + 12345u;
         return (state >> 16) % bound;
@@ -40,9 +40,9 @@ struct ScriptRandom {
 // Segments of 4..43 frames, each holding a random choice of keys: Ctrl most of the time, an
 // arrow or two, now and then Alt; Space is tapped now and then (a pause in play, the way back
 // to the title after a game over).
-std::string randomKeyScript(std::uint64_t frames) {
+std::string randomKeyScript(std::uint64_t frames, std::uint32_t seed) {
     const char* const keys[] = {"ctrl", "alt", "up", "down", "left", "right"};
-    ScriptRandom random;
+    ScriptRandom random{seed};
     std::string script;
     bool held[6] = {};
     for (std::uint64_t r = 2; r + 50 < frames;) {
@@ -77,6 +77,8 @@ struct SoakReport {
     std::uint32_t bestScore = 0;
     std::uint16_t previousState = TITLE;
     std::uint64_t passes = 0;
+    std::uint64_t previousRetrace = 0;  // the retrace that started the previous pass
+    bool previousEndedInTime = false;   // the previous pass ended before the next retrace began
     std::uint64_t faults = 0;
     std::string firstFault;
 };
@@ -115,6 +117,12 @@ void checkPass(void* context, const Game& game) {
             fault(report, game, "homing frames out of range");
     }
     if (game.frame.gameState > GAME_OVER) fault(report, game, "an unknown game state");
+    // The frame loop keeps pace with the display: a pass that ended before the next retrace (no
+    // pause held it) is followed by a pass that starts at that retrace, never one later.
+    if (report.previousEndedInTime && game.frame.passRetrace != report.previousRetrace + 1)
+        fault(report, game, "a retrace skipped between two passes");
+    report.previousRetrace = game.frame.passRetrace;
+    report.previousEndedInTime = game.machine.time < retraceStart(game.frame.passRetrace + 1);
     if (game.frame.gameState == PLAYING && report.previousState == TITLE) ++report.gamesStarted;
     if (game.frame.gameState == GAME_OVER && report.previousState == PLAYING) ++report.gameOvers;
     report.previousState = game.frame.gameState;
@@ -128,10 +136,10 @@ void checkPass(void* context, const Game& game) {
     }
 }
 
-SoakReport soak(std::uint64_t frames, bool sheltered) {
+SoakReport soak(std::uint64_t frames, bool sheltered, std::uint32_t seed = 12345) {
     HeadlessHost host;
     KeyScriptError error;
-    EXPECT_TRUE(parseKeyScript(randomKeyScript(frames), host.events, error))
+    EXPECT_TRUE(parseKeyScript(randomKeyScript(frames, seed), host.events, error))
         << error.line << ": " << error.fault;
     host.frames = frames;
     auto machine = std::make_unique<Machine>();
@@ -149,10 +157,10 @@ SoakReport soak(std::uint64_t frames, bool sheltered) {
     }
     EXPECT_EQ(exitCode, 0);
     EXPECT_EQ(report.faults, 0u) << report.firstFault;
-    std::cout << "soak" << (sheltered ? " sheltered" : "") << ": " << report.passes << " passes, "
-              << report.gamesStarted << " games started, " << report.gameOvers
-              << " game overs, highest wave " << report.highestWave << ", best score "
-              << report.bestScore << "\n";
+    std::cout << "soak" << (sheltered ? " sheltered" : "") << " (seed " << seed
+              << "): " << report.passes << " passes, " << report.gamesStarted << " games started, "
+              << report.gameOvers << " game overs, highest wave " << report.highestWave
+              << ", best score " << report.bestScore << "\n";
     return report;
 }
 
@@ -169,4 +177,14 @@ TEST(Soak, ALongRandomGameKeepsEveryInvariantAndEndsCleanly) {
 TEST(Soak, AShelteredGameReachesTheEndOfTheWaveScript) {
     SoakReport report = soak(soakFrames(), true);
     EXPECT_EQ(report.highestWave, WAVE_COUNT + 1);  // the end marker
+}
+
+// Games whose scripts once met the machine's skipped retrace (a status read ending at the very
+// end of the retrace pulse, right after a timer interrupt): each pass must still start at the
+// retrace after the previous one (checked after every pass).
+TEST(Soak, RandomGamesNeverSkipARetrace) {
+    for (std::uint32_t seed : {25u, 155u, 162u}) {
+        SoakReport report = soak(soakFrames(), false, seed);
+        EXPECT_GT(report.gamesStarted, 1) << seed;
+    }
 }

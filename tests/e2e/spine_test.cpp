@@ -238,3 +238,36 @@ TEST(Spine, EveryKeyByteOfARetraceIsSeenByThePassItStarts) {
         EXPECT_EQ(traceValue(lines[i], "retrace"), static_cast<long long>(i + 1));
     EXPECT_EQ(traceValue(lines[9], "state"), 1);  // Ctrl, after the sixteen bytes, was seen
 }
+
+// A game started, paused for 2,579 retraces, then left to end and stand in game over: the
+// pause is the only time the frame loop may fall behind the display. Between any other two
+// passes the retrace goes up by exactly one (a timer interrupt just before the end of a
+// retrace pulse once made the wait miss the bit's fall and lose a whole retrace).
+TEST(Spine, EveryPassOutsideThePauseStartsAtTheNextRetrace) {
+    std::string dir = makeTempDir();
+    writeFile(dir + "/game.keys", "10 +ctrl\n12 -ctrl\n100 +space\n2679 -space\n");
+    RunResult run = runQuorven(
+        {"--headless", "--frames", "25730", "--input", "game.keys", "--trace", "t.jsonl"}, dir);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    std::vector<std::string> lines = splitLines(readFile(dir + "/t.jsonl"));
+    ASSERT_GT(lines.size(), 23137u);
+    auto retraceOf = [](const std::string& line) {
+        std::size_t at = line.find("\"retrace\":");
+        return at == std::string::npos ? -1 : std::stoll(line.substr(at + 10));
+    };
+    int lateStarts = 0;
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        long long before = retraceOf(lines[i - 1]);
+        long long now = retraceOf(lines[i]);
+        if (before == 100) {
+            EXPECT_EQ(now, 2680) << "the pass after the pause";
+        } else if (now != before + 1) {
+            ++lateStarts;
+            ADD_FAILURE() << "pass " << i << " starts at retrace " << now << " after " << before;
+        }
+    }
+    EXPECT_EQ(lateStarts, 0);
+    EXPECT_EQ(retraceOf(lines[23135]), 25715);
+    EXPECT_EQ(retraceOf(lines[23136]), 25716);
+    EXPECT_EQ(traceValue(lines.back(), "state"), 2);  // still in game over
+}

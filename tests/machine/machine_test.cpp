@@ -74,6 +74,58 @@ TEST(Machine, PollingTheStatusPortJumpsToTheEdgeExactly) {
     EXPECT_EQ(machine->time, 14268u + 64 + 1);
 }
 
+// The frame loop's wait for the next retrace: the bit clear, then set.
+std::uint64_t waitForNextRetrace(Machine& machine) {
+    while (in(machine, VGA_INPUT_STATUS_PORT) & VGA_RETRACE_BIT) {
+    }
+    while (!(in(machine, VGA_INPUT_STATUS_PORT) & VGA_RETRACE_BIT)) {
+    }
+    return machine.time / RETRACE_PERIOD_US;
+}
+
+// A wait that starts on either side of an edge must end in the retrace a read every microsecond
+// would find, even when the jump over repeated reads would begin at the very instant the bit
+// changes (the second read of a streak made 1 us before the edge), and whatever interrupt falls
+// due there. The 18.2 Hz timer is moved so that its tick lands where each case needs it.
+TEST(Machine, WaitingForTheRetraceNeverSkipsAChangeOfTheBit) {
+    constexpr std::uint64_t k = 10;
+    constexpr std::uint64_t edge = k * RETRACE_PERIOD_US;
+    constexpr std::uint64_t pulseEnd = edge + RETRACE_PULSE_US;
+    constexpr std::uint64_t NO_TICK = 0;
+    struct Case {
+        std::uint64_t start;  // machine time of the wait's first read
+        std::uint64_t tick;   // machine time of a timer interrupt near the edge (0: none)
+        std::uint64_t retrace;
+        const char* why;
+    };
+    for (Case c : {
+             Case{edge - 2, NO_TICK, k, "second read of the streak 1 us before the start"},
+             Case{edge - 3, NO_TICK, k, "the jump lands on the start"},
+             Case{edge - 1, NO_TICK, k, "first read 1 us before the start"},
+             Case{pulseEnd - 2, NO_TICK, k + 1, "second read 1 us before the pulse ends"},
+             Case{pulseEnd - 3, NO_TICK, k + 1, "the jump lands on the pulse's end"},
+             Case{pulseEnd - 1, NO_TICK, k + 1, "first read in the pulse's last microsecond"},
+             Case{pulseEnd - 2, pulseEnd, k + 1, "an interrupt due as the pulse ends"},
+             Case{pulseEnd - 2, pulseEnd - 1, k + 1, "an interrupt due as the jump begins"},
+             Case{pulseEnd - 10, pulseEnd - 5, k + 1, "an interrupt late in the pulse"},
+             Case{edge - 2, edge, k, "an interrupt due at the retrace's start"},
+             Case{edge - 2, edge - 1, k, "an interrupt due as the jump to the start begins"},
+         }) {
+        auto machine = freshMachine();
+        advanceTime(*machine, c.start);  // everything before the wait has been taken
+        std::uint32_t ticksBefore = machine->biosTicks;
+        if (c.tick != NO_TICK) {
+            // The first tick after loading comes 65,536 clocks (54,926 us, rounded up) later.
+            machine->timer.periodStart =
+                c.tick - (65536 * 1000000ull + PIT_CLOCK_HZ - 1) / PIT_CLOCK_HZ;
+            machine->timer.ticks = 0;
+        }
+        EXPECT_EQ(waitForNextRetrace(*machine), c.retrace) << c.why;
+        // The tick near the edge was taken on the way; the next regular one is far off.
+        EXPECT_EQ(machine->biosTicks - ticksBefore, c.tick != NO_TICK ? 1u : 0u) << c.why;
+    }
+}
+
 TEST(Machine, TimerRaisesInterrupt8AtTheProgrammedRate) {
     auto machine = freshMachine();
     Counter counter;
