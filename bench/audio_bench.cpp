@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "machine/audio_stream.h"
+#include "host/audio_stream.h"
 #include "opl2/register_script.h"
 #include "reference_tune.h"
 

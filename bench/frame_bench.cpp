@@ -6,7 +6,7 @@
 #include "frame/frame_loop.h"
 #include "frame/game.h"
 #include "frame/startup.h"
-#include "machine/headless_host.h"
+#include "host/headless_host.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "frame/frame_loop.h"
 #include "frame/game.h"
 #include "frame/startup.h"
-#include "machine/headless_host.h"
+#include "host/headless_host.h"
 #include "world/collisions.h"
 #include "world/waves.h"
 #include "world/weapons.h"

@@ -6,17 +6,17 @@
 #include <sys/stat.h>
 
 #include "app/export_data.h"
-#include "app/key_script.h"
+#include "host/key_script.h"
 #include "app/options.h"
 #include "app/png_writer.h"
 #include "app/sound_capture.h"
 #include "app/trace.h"
 #include "frame/game.h"
 #include "frame/startup.h"
-#include "machine/headless_host.h"
+#include "host/headless_host.h"
 #include "machine/machine.h"
 #ifdef QUORVEN_WINDOW
-#include "machine/window_host.h"
+#include "host/window_host.h"
 #endif
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/key_script.h"
+#include "host/key_script.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string text(reinterpret_cast<const char*>(data), size);

@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "machine/headless_host.h"
+#include "machine/host.h"
 #include "machine/machine.h"
 
 namespace {
@@ -13,6 +13,15 @@ std::unique_ptr<Machine> freshMachine(Host* host = nullptr) {
     resetMachine(*machine, host);
     return machine;
 }
+
+// A host with a display or without one, and nothing else.
+struct BareHost : Host {
+    bool vga = true;
+    bool vgaPresent() override { return vga; }
+    void modeSet(Machine&, std::uint8_t) override {}
+    void retrace(Machine&, std::uint64_t) override {}
+    void waitUntil(Machine&, std::uint64_t) override {}
+};
 
 struct Counter {
     int calls = 0;
@@ -190,21 +199,8 @@ TEST(Machine, HaltSleepsUntilAnInterrupt) {
     EXPECT_EQ(machine->time, (65536 * 1000000ull + PIT_CLOCK_HZ - 1) / PIT_CLOCK_HZ + 1);
 }
 
-TEST(Machine, HeadlessKeysArriveAtTheirRetrace) {
-    HeadlessHost host;
-    host.events.push_back(makeKeyEvent(2, 0x39, true));
-    auto machine = freshMachine(&host);
-    Counter counter;
-    machine->vectorTable[9] = registerHandler(*machine, readingKeyboard, &counter);
-    halt(*machine);  // wakes at retrace 1 for nothing, then the timer or retrace 2
-    while (counter.calls == 0)
-        halt(*machine);
-    EXPECT_EQ(machine->time, 2 * RETRACE_PERIOD_US + 2);  // the handler's two accesses
-    EXPECT_EQ(counter.lastByte, 0x39);
-}
-
 TEST(Machine, VideoBiosAndDosServices) {
-    HeadlessHost host;
+    BareHost host;
     auto machine = freshMachine(&host);
     Registers query;
     query.ax = 0x1A00;

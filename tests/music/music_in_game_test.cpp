@@ -8,7 +8,7 @@
 
 #include "frame/game.h"
 #include "frame/startup.h"
-#include "machine/headless_host.h"
+#include "host/headless_host.h"
 #include "machine/machine.h"
 #include "music/embedded_module.h"
 #include "music/module_format.h"

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "app/key_script.h"
 #include "frame/game.h"
-#include "machine/window_host.h"
+#include "host/key_script.h"
+#include "host/window_host.h"
 #include "window/window_run.h"
 
 namespace {

@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "app/key_script.h"
 #include "app/png_writer.h"
 #include "frame/game.h"
 #include "frame/startup.h"
-#include "machine/window_host.h"
+#include "host/key_script.h"
+#include "host/window_host.h"
 #include "support/run_binary.h"
 #include "window/window_run.h"
 

@@ -6,7 +6,7 @@
 
 #include "frame/game.h"
 #include "frame/startup.h"
-#include "machine/window_host.h"
+#include "host/window_host.h"
 
 // Runs start-up, the frame loop and shutdown on `host`; returns the exit code. The audio goes to
 // SDL's dummy driver so that the tests need no sound device.

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-#include "machine/resampler.h"
+#include "host/resampler.h"
 #include "opl2/ym3812.h"
 
 namespace {

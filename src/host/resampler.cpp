@@ -1,4 +1,4 @@
-#include "machine/resampler.h"
+#include "host/resampler.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "app/key_script.h"
+#include "host/key_script.h"
 
 #include <cstdint>
 #include <sstream>

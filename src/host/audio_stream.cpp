@@ -1,4 +1,4 @@
-#include "machine/audio_stream.h"
+#include "host/audio_stream.h"
 
 #include <algorithm>
 #include <cmath>

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "machine/audio_stream.h"
-#include "machine/game_controller.h"
+#include "host/audio_stream.h"
+#include "host/game_controller.h"
 #include "machine/host.h"
 #include "machine/key_event.h"
 

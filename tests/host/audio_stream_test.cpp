@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "machine/audio_stream.h"
+#include "host/audio_stream.h"
 
 namespace {
 

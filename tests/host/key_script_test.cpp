@@ -3,7 +3,7 @@
 
 #include <random>
 
-#include "app/key_script.h"
+#include "host/key_script.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include <memory>
 #include <vector>
 
-#include "machine/resampler.h"
+#include "host/resampler.h"
 #include "opl2/ym3812.h"
 
 // How far the chip position trails machine time, before the device's buffer: a retrace

@@ -1,4 +1,4 @@
-#include "machine/game_controller.h"
+#include "host/game_controller.h"
 
 #include <SDL.h>
 

@@ -1,4 +1,4 @@
-#include "machine/headless_host.h"
+#include "host/headless_host.h"
 
 #include <algorithm>
 
