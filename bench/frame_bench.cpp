@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "frame/frame_loop.h"
-#include "frame/game.h"
 #include "frame/startup.h"
+#include "game/game.h"
 #include "host/headless_host.h"
 
 namespace {

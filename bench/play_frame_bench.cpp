@@ -7,10 +7,12 @@
 #include <memory>
 
 #include "frame/frame_loop.h"
-#include "frame/game.h"
 #include "frame/startup.h"
+#include "game/game.h"
 #include "host/headless_host.h"
 #include "world/collisions.h"
+#include "world/objects.h"
+#include "world/ship.h"
 #include "world/waves.h"
 #include "world/weapons.h"
 

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "frame/game.h"
+#include "game/game.h"
 #include "screens/big_text.h"
 #include "screens/status_line.h"
 

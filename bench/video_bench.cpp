@@ -4,10 +4,10 @@
 
 #include <memory>
 
+#include "core/random.h"
 #include "video/back_buffer.h"
 #include "video/background.h"
 #include "video/cloud_maps.h"
-#include "video/random.h"
 #include "video/sprites.h"
 
 namespace {

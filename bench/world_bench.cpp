@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "frame/game.h"
+#include "game/game.h"
 #include "world/objects.h"
 #include "world/ship.h"
 #include "world/waves.h"

@@ -6,14 +6,14 @@
 #include <sys/stat.h>
 
 #include "app/export_data.h"
-#include "host/key_script.h"
 #include "app/options.h"
 #include "app/png_writer.h"
 #include "app/sound_capture.h"
 #include "app/trace.h"
-#include "frame/game.h"
 #include "frame/startup.h"
+#include "game/game.h"
 #include "host/headless_host.h"
+#include "host/key_script.h"
 #include "machine/machine.h"
 #ifdef QUORVEN_WINDOW
 #include "host/window_host.h"

@@ -1,6 +1,7 @@
 #include "app/trace.h"
 
-#include "frame/game.h"
+#include "game/game.h"
+#include "world/waves.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "frame/frame_loop.h"
 
-#include "frame/game.h"
+#include "game/game.h"
 #include "screens/big_text.h"
 #include "screens/status_line.h"
 #include "video/background.h"

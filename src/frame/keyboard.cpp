@@ -1,6 +1,6 @@
 #include "frame/keyboard.h"
 
-#include "frame/game.h"
+#include "game/game.h"
 
 void installKeyboardHandler(Game& game) {
     cli(game.machine);

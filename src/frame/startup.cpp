@@ -1,7 +1,8 @@
 #include "frame/startup.h"
 
 #include "frame/frame_loop.h"
-#include "frame/game.h"
+#include "frame/keyboard.h"
+#include "game/game.h"
 #include "music/embedded_module.h"
 #include "screens/status_line.h"
 #include "video/background.h"

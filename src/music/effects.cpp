@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "core/fixed16.h"
 #include "machine/machine.h"
 #include "music/music_player.h"
-#include "video/fixed16.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "core/fixed16.h"
 #include "music/music_player.h"
-#include "video/fixed16.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "frame/game.h"
+#include "game/game.h"
 
 void drawBigLine(BackBuffer& backBuffer, const BigTextLine& line, int topRow,
                  std::uint16_t colourOffset, std::uint16_t colourPhase) {

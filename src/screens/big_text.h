@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 
+#include "game/screens_state.h"
 #include "generated/big_font.h"
 #include "generated/texts.h"
 
@@ -18,10 +19,7 @@ constexpr int BIG_GLYPH_BYTES = BIG_GLYPH_SIZE * BIG_GLYPH_SIZE;
 constexpr int BIG_GLYPH_COUNT = 59;
 static_assert(BigFont.size() == BIG_GLYPH_COUNT * BIG_GLYPH_BYTES);
 
-constexpr int BIG_LINE_LENGTH = 20;
 constexpr int LIVES_DIGIT_INDEX = 13;
-
-using BigTextLine = std::array<char, BIG_LINE_LENGTH>;
 
 // Two periods of the ramp 0, 1, ..., 30, 29, ..., 1, 0: entry k is 30 - |30 - (k mod 61)|.
 constexpr std::array<std::uint8_t, 122> BigTextColours = [] {
@@ -52,10 +50,6 @@ constexpr std::array<BigLinePlace, 8> CREDITS_PLACES = {{
 constexpr BigLinePlace GAME_OVER_PLACE = {70, 0};
 constexpr BigLinePlace GET_READY_PLACE = {70, 0};
 constexpr BigLinePlace LIVES_PLACE = {86, 5};
-
-struct BigTextState {
-    BigTextLine livesLine = LIVES_LINE;  // the one line rewritten at run time (its digit)
-};
 
 // Draws the ink of the 20 characters at VIEW_LEFT + 16 i, rows topRow..topRow + 15; character i
 // takes BigTextColours[colourOffset + i + colourPhase]; clear pixels are left as they were.

@@ -1,7 +1,8 @@
 #include "screens/status_line.h"
 
-#include "frame/game.h"
+#include "game/game.h"
 #include "generated/texts.h"
+#include "world/weapons.h"
 
 void writeStatusLabel(StatusLine& statusLine) {
     statusLine.cells[LABEL_FIRST_CELL - 1] = 0;

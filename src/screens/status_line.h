@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 
+#include "game/screens_state.h"
 #include "generated/small_font.h"
 #include "machine/vga.h"
 
@@ -18,7 +19,6 @@ constexpr int SMALL_GLYPH_WIDTH = 8;
 constexpr int SMALL_GLYPH_HEIGHT = 6;
 static_assert(SmallFont.size() == SMALL_GLYPH_COUNT * SMALL_GLYPH_HEIGHT);
 
-constexpr int STATUS_CELLS = 40;
 constexpr std::uint8_t DIGIT_GLYPH_BASE = 16;
 constexpr std::uint32_t MAX_SHOWN_VALUE = 999999999;
 constexpr int SCORE_LAST_CELL = 11;
@@ -28,10 +28,6 @@ constexpr int LABEL_FIRST_CELL = 17;
 // The colour of every ink pixel of a glyph row, top row first.
 constexpr std::array<std::uint8_t, SMALL_GLYPH_HEIGHT> STATUS_ROW_COLOURS = {48, 49, 49,
                                                                              49, 48, 48};
-
-struct StatusLine {
-    std::array<std::uint8_t, STATUS_CELLS> cells{};  // SmallFont glyph indices, 0 (blank) at load
-};
 
 // Start-up: cell 16 blank, cells 17..23 the seven glyphs of the label.
 void writeStatusLabel(StatusLine& statusLine);

@@ -2,9 +2,9 @@
 
 #include <cstring>
 
+#include "core/random.h"
 #include "video/back_buffer.h"
 #include "video/cloud_maps.h"
-#include "video/random.h"
 
 namespace {
 

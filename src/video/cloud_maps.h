@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "video/random.h"
+#include "core/random.h"
 
 // 256 rows of 256 points, offset = row * 256 + column. Offsets wrap modulo 65,536, so the map is
 // a ring: a step right from column 255 lands in column 0 of the next row. All 0 at load; while

@@ -2,10 +2,10 @@
 // the cloud maps and the background.
 #pragma once
 
+#include "core/random.h"
 #include "video/back_buffer.h"
 #include "video/background.h"
 #include "video/cloud_maps.h"
-#include "video/random.h"
 #include "video/sprites.h"
 
 struct VideoState {

@@ -1,6 +1,6 @@
 #include "world/collisions.h"
 
-#include "frame/game.h"
+#include "game/game.h"
 #include "world/objects.h"
 #include "world/ship.h"
 #include "world/weapons.h"

@@ -7,12 +7,6 @@
 
 struct Game;
 
-struct ScoreState {
-    std::int16_t lives = 0;
-    std::uint32_t score = 0;
-    std::uint32_t highScore = 0;
-};
-
 // True when the boxes of frame f1 at (x1, y1) and frame f2 at (x2, y2) share a pixel; frame 0
 // never collides.
 bool boxesOverlap(const SpriteBoxes& boxes, std::int16_t x1, std::int16_t y1, std::uint16_t f1,

@@ -1,6 +1,6 @@
 #include "world/enemy_fire.h"
 
-#include "frame/game.h"
+#include "game/game.h"
 #include "world/enemy_classes.h"
 #include "world/ship.h"
 #include "world/weapons.h"

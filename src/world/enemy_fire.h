@@ -3,7 +3,7 @@
 
 #include <array>
 
-#include "video/fixed16.h"
+#include "core/fixed16.h"
 #include "world/objects.h"
 
 struct Game;

@@ -1,8 +1,9 @@
 #include "world/objects.h"
 
-#include "frame/game.h"
+#include "game/game.h"
 #include "video/sprites.h"
 #include "world/enemy_fire.h"
+#include "world/waves.h"
 
 namespace {
 

@@ -6,12 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
-struct PathPoint {
-    std::int16_t x;
-    std::int16_t y;
-};
+#include "game/world_state.h"  // PathPoint, PATH_COUNT
 
-constexpr int PATH_COUNT = 8;
 constexpr std::uint16_t PATH_POINT_COUNT = 1754;
 constexpr std::size_t PATH_POINT_SIZE = 4;
 

@@ -1,6 +1,9 @@
 #include "world/ship.h"
 
-#include "frame/game.h"
+#include "game/game.h"
+#include "world/objects.h"
+#include "world/waves.h"
+#include "world/weapons.h"
 
 namespace {
 

@@ -6,17 +6,8 @@
 
 struct Game;
 
-constexpr std::uint16_t SHIP_DEAD = 0;
-constexpr std::uint16_t SHIP_ACTIVE = 1;
-constexpr std::uint16_t SHIP_ENTERING = 2;
 constexpr std::int16_t START_LIVES = 3;
 constexpr std::int16_t RESPAWN_DELAY = 105;
-
-struct ShipState {
-    std::uint16_t shipState = SHIP_DEAD;
-    std::int16_t respawnCountdown = 0;
-    const std::uint8_t* restartWave = nullptr;  // a WaveRecord of the wave script
-};
 
 // Three lives, score 0, no power-ups, the first wave; then the first respawn.
 void newGame(Game& game);

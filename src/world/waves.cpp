@@ -1,8 +1,10 @@
 #include "world/waves.h"
 
-#include "frame/game.h"
+#include "game/game.h"
 #include "generated/wave_script.h"
 #include "world/enemy_classes.h"
+#include "world/objects.h"
+#include "world/ship.h"
 
 namespace {
 

@@ -6,7 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "video/fixed16.h"
+#include "core/fixed16.h"
+#include "game/world_state.h"
 #include "world/paths.h"
 
 struct Game;
@@ -66,18 +67,6 @@ std::size_t waveScriptSize();
 WaveHeader readWaveHeader(const std::uint8_t* record);
 // Reads entry `index` (below the header's count) of a record.
 WaveEntry readWaveEntry(const std::uint8_t* record, std::uint16_t index);
-
-struct WaveState {
-    const std::uint8_t* currentWave = nullptr;  // WaveRecords of the script
-    const std::uint8_t* nextWave = nullptr;
-    std::uint16_t waveActive = 0;
-    std::int16_t waveCountdown = 0;
-    std::uint16_t waveMode = 0;
-    Fixed16 waveScroll = 0;
-    Fixed16 waveScrollEnd = 0;
-    Fixed16 waveScrollStep = 0;
-    const PathPoint* pathTable[PATH_COUNT + 1] = {};  // filled by preparePathTable
-};
 
 // Turns each PathTable index into a reference to its point.
 void preparePathTable(Game& game);

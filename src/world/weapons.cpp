@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "frame/game.h"
+#include "game/game.h"
 #include "generated/power_icons.h"
 #include "world/collisions.h"
 

@@ -5,7 +5,8 @@
 #include <array>
 #include <cstdint>
 
-#include "video/fixed16.h"
+#include "core/fixed16.h"
+#include "game/world_state.h"
 
 struct Game;
 
@@ -15,7 +16,6 @@ constexpr int SLOT_SIDE = 2;
 constexpr int SLOT_SPECIAL = 3;
 constexpr int SLOT_HOMING = 4;
 constexpr int SLOT_SHIELD = 5;
-constexpr int POWER_SLOTS = 6;
 constexpr std::uint16_t WARNING_FRAMES = 700;
 
 // Player shot kinds: a missile that has stopped homing flies on as kind 0.
@@ -44,43 +44,6 @@ inline constexpr std::array<std::uint16_t, 5> MAIN_FIRE_DELAYS = {40, 30, 23, 15
 inline constexpr std::array<std::uint16_t, 3> SIDE_FIRE_DELAYS = {1, 25, 20};
 // The highlight pulse, indexed by highlightPhase / 8.
 inline constexpr std::array<std::int16_t, 10> HIGHLIGHT_STEPS = {3, 2, 1, 0, -1, -2, -1, 0, 1, 2};
-
-struct PowerSlot {
-    std::uint16_t maxLevel;
-    std::int16_t level;       // active level, -1 for none
-    std::uint16_t nextLevel;  // the level the next activation gives; picks the icon shown
-    std::uint16_t timer;      // frames left of the active level
-    std::uint16_t duration;   // frames an activated level lasts
-    std::array<std::uint16_t, 5> icons;  // indexed by nextLevel
-
-    bool operator==(const PowerSlot&) const = default;
-};
-
-// The slots as the program starts.
-inline constexpr std::array<PowerSlot, POWER_SLOTS> INITIAL_POWER_SLOTS = {{
-    {3, -1, 0, 32000, 33600, {1, 2, 3, 0, 0}},
-    {4, -1, 0, 32000, 25200, {4, 5, 6, 7, 0}},
-    {2, -1, 0, 32000, 12600, {8, 9, 0, 0, 0}},
-    {1, -1, 0, 0, 0, {10, 0, 0, 0, 0}},
-    {1, -1, 0, 0, 4200, {11, 0, 0, 0, 0}},
-    {1, -1, 0, 32000, 4200, {12, 0, 0, 0, 0}},
-}};
-
-struct WeaponState {
-    Fixed16 shipSpeed = 0;
-    std::uint16_t mainLevel = 0;
-    std::uint16_t mainDelay = 0;
-    std::uint16_t mainCooldown = 0;
-    std::uint16_t sideLevel = 0;
-    std::uint16_t sideDelay = 0;
-    std::uint16_t sideCooldown = 0;
-    std::uint16_t homingLevel = 0;
-    std::uint16_t homingCooldown = 0;
-    std::uint16_t shieldLevel = 0;
-    std::uint16_t selectedSlot = 0;  // highlighted slot index + 1, 0 for none
-    std::uint16_t highlightPhase = 0;
-    std::array<PowerSlot, POWER_SLOTS> powerSlots = INITIAL_POWER_SLOTS;
-};
 
 // Fires each weapon whose cooldown is 0 from the ship's position, and restarts that cooldown.
 void fireWeapons(Game& game);

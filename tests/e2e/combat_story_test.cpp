@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <memory>
 
-#include "host/key_script.h"
 #include "frame/frame_loop.h"
-#include "frame/game.h"
 #include "frame/startup.h"
+#include "game/game.h"
 #include "generated/power_icons.h"
 #include "host/headless_host.h"
+#include "host/key_script.h"
 #include "support/run_binary.h"
 #include "world/trace_reading.h"
 #include "world/weapons.h"

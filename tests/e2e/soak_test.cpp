@@ -11,11 +11,11 @@
 #include <memory>
 #include <string>
 
-#include "host/key_script.h"
 #include "frame/frame_loop.h"
-#include "frame/game.h"
 #include "frame/startup.h"
+#include "game/game.h"
 #include "host/headless_host.h"
+#include "host/key_script.h"
 #include "world/ship.h"
 #include "world/waves.h"
 

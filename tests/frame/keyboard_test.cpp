@@ -5,7 +5,8 @@
 #include <initializer_list>
 #include <memory>
 
-#include "frame/game.h"
+#include "frame/keyboard.h"
+#include "game/game.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "frame/game.h"
 #include "frame/startup.h"
+#include "game/game.h"
 #include "host/headless_host.h"
 #include "machine/machine.h"
 #include "music/embedded_module.h"

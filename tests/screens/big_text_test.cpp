@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "frame/game.h"
+#include "game/game.h"
 #include "screen_reading.h"
 #include "screens/big_text.h"
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "frame/game.h"
+#include "game/game.h"
 #include "screen_reading.h"
 #include "screens/status_line.h"
 

@@ -4,9 +4,9 @@
 
 #include <memory>
 
+#include "core/random.h"
 #include "video/back_buffer.h"
 #include "video/cloud_maps.h"
-#include "video/random.h"
 
 namespace {
 

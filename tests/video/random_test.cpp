@@ -1,7 +1,7 @@
 // Both random generators, bit for bit.
 #include <gtest/gtest.h>
 
-#include "video/random.h"
+#include "core/random.h"
 
 TEST(GameRandom, FirstValuesFromTheLoadState) {
     GameRandomState random;

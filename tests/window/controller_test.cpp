@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/game.h"
+#include "game/game.h"
 #include "host/key_script.h"
 #include "host/window_host.h"
 #include "window/window_run.h"

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "app/png_writer.h"
-#include "frame/game.h"
 #include "frame/startup.h"
+#include "game/game.h"
 #include "host/key_script.h"
 #include "host/window_host.h"
 #include "support/run_binary.h"

@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <memory>
 
-#include "frame/game.h"
 #include "frame/startup.h"
+#include "game/game.h"
 #include "host/window_host.h"
 
 // Runs start-up, the frame loop and shutdown on `host`; returns the exit code. The audio goes to

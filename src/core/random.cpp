@@ -1,4 +1,4 @@
-#include "video/random.h"
+#include "core/random.h"
 
 std::uint16_t gameRandom(GameRandomState& random) {
     std::uint16_t t = random.current;

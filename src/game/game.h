@@ -1,15 +1,15 @@
-// The whole game: the state of every Part, and the machine it runs on. Operations are free
+// The whole game: the state of every room, and the machine it runs on. Operations are free
 // functions that take the Game (or the narrower state they need).
 #pragma once
 
 #include <cstdint>
 
-#include "frame/keyboard.h"
+#include "game/keyboard_state.h"
+#include "game/screens_state.h"
+#include "game/world_state.h"
 #include "machine/machine.h"
 #include "music/player_services.h"
-#include "screens/screens_state.h"
 #include "video/video_state.h"
-#include "world/world_state.h"
 
 constexpr std::uint16_t TITLE = 0;
 constexpr std::uint16_t PLAYING = 1;
