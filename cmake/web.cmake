@@ -1,0 +1,25 @@
+# The two WebAssembly programs, each one self-contained .js file with the module inside:
+#   quorven-node.js  the headless command line under Node.js, reading and writing real files;
+#   quorven.js       the game for the page in web/, run under Asyncify so that its blocking
+#                    frame loop can hand the browser its turn at every wait.
+set(QUORVEN_WEB_COMMON -sSINGLE_FILE=1 -sALLOW_MEMORY_GROWTH=1)
+
+add_executable(quorven-node app/node_main.cpp)
+target_link_libraries(quorven-node PRIVATE quorven_app)
+target_link_options(quorven-node PRIVATE ${QUORVEN_WEB_COMMON} -sENVIRONMENT=node -sNODERAWFS=1
+                    -sEXIT_RUNTIME=1)
+set_target_properties(quorven-node PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}"
+                      SUFFIX ".js")
+
+set(QUORVEN_WEB_EXPORTS _main _malloc _free _quorven_recording _quorven_replay _quorven_key
+    _quorven_replaying _quorven_trace _quorven_last_trace)
+list(JOIN QUORVEN_WEB_EXPORTS "," web_exports)
+add_library(quorven_web_host STATIC host/web_host.cpp)
+target_link_libraries(quorven_web_host PUBLIC quorven_host)
+add_executable(quorven-web app/web_main.cpp)
+target_link_libraries(quorven-web PRIVATE quorven_app quorven_web_host)
+target_link_options(quorven-web PRIVATE ${QUORVEN_WEB_COMMON} -sENVIRONMENT=web -sASYNCIFY=1
+                    "-sEXPORTED_FUNCTIONS=${web_exports}"
+                    "-sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString,stringToUTF8,lengthBytesUTF8")
+set_target_properties(quorven-web PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}"
+                      OUTPUT_NAME quorven SUFFIX ".js")

@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Builds the game for the browser and for Node.js with Debian's emscripten:
+#   build-web/site/          the static site (index.html and what it loads): serve it from any
+#                            static web server, or open index.html straight from the disk;
+#   build-web/quorven-node.js the headless command line under Node.js.
+# Installs what is missing first. The data tables are made by the table generators of a native
+# build (build/, or NATIVE_BUILD), which is configured and built as far as needed.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+native=${NATIVE_BUILD:-$root/build}
+
+scripts/install-deps.sh
+if ! command -v emcc >/dev/null || ! command -v node >/dev/null; then
+    sudo=""
+    [ "$(id -u)" -ne 0 ] && sudo="sudo"
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends emscripten nodejs
+fi
+# emscripten's optimiser loads acorn from Debian's node_modules.
+export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
+# A user without write access to the system cache gets a cache of their own.
+if [ ! -w /usr/share/emscripten/cache ]; then
+    export EM_CACHE=${EM_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/quorven-emscripten}
+fi
+
+tools=(make_palette make_sprites make_icons make_paths make_waves make_font make_texts make_song)
+[ -f "$native/build.ninja" ] || cmake -S . -B "$native" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$native" -j"$(nproc)" --target "${tools[@]}" quorven_icons
+
+emcmake cmake -S . -B build-web/cmake -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DQUORVEN_NATIVE_BUILD="$native" >/dev/null
+cmake --build build-web/cmake -j"$(nproc)"
+
+site=build-web/site
+rm -rf "$site"
+mkdir -p "$site"
+cp web/index.html web/style.css web/page.js build-web/cmake/quorven.js "$site/"
+cp "$native/dist/icons/32x32/quorven.png" "$site/favicon.png"
+cp build-web/cmake/quorven-node.js build-web/quorven-node.js
+echo "built $site ($(du -sb "$site" | cut -f1) bytes) and build-web/quorven-node.js"

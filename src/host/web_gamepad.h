@@ -1,0 +1,46 @@
+// Game controllers in the web host, read through the Gamepad API's "standard" layout and mapped
+// as the window host maps its controllers (game_controller.h): D-pad and left stick are the
+// cursor block's arrows, A is Ctrl, B Alt, Start Space, Back Esc, with the same stick hysteresis.
+#pragma once
+
+#include <array>
+#include <vector>
+
+#include "host/game_controller.h"
+#include "machine/key_event.h"
+
+constexpr int MAX_WEB_GAMEPADS = 4;
+constexpr int GAMEPAD_BUTTONS = 17;
+constexpr int GAMEPAD_AXES = 4;
+
+// Button and axis places of the standard layout.
+constexpr int GAMEPAD_A = 0;
+constexpr int GAMEPAD_B = 1;
+constexpr int GAMEPAD_BACK = 8;
+constexpr int GAMEPAD_START = 9;
+constexpr int GAMEPAD_UP = 12;
+constexpr int GAMEPAD_DOWN = 13;
+constexpr int GAMEPAD_LEFT = 14;
+constexpr int GAMEPAD_RIGHT = 15;
+constexpr int GAMEPAD_STICK_X = 0;
+constexpr int GAMEPAD_STICK_Y = 1;
+
+// One pad as the browser reports it on an animation frame.
+struct GamepadReading {
+    bool connected = false;
+    bool standard = false;                     // the browser knows the pad's layout
+    std::array<double, GAMEPAD_AXES> axes{};   // -1 .. 1; y grows downwards
+    std::array<bool, GAMEPAD_BUTTONS> buttons{};
+};
+
+struct WebGamepads {
+    std::array<std::array<bool, CONTROL_COUNT>, MAX_WEB_GAMEPADS> down{};
+};
+
+// Compares pad `index`'s reading with the controls it held: each change becomes a key event
+// (retrace 0, stamped by the caller) appended to `out`. A pad that is gone, or whose layout the
+// browser does not know, lets go of everything it held.
+void updateGamepad(WebGamepads& pads, int index, const GamepadReading& reading,
+                   std::vector<KeyEvent>& out);
+// Lets go of every control on every pad (focus loss).
+void releaseGamepads(WebGamepads& pads, std::vector<KeyEvent>& out);

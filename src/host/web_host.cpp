@@ -1,0 +1,271 @@
+#include "host/web_host.h"
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string_view>
+
+#include "host/web_key_codes.h"
+#include "host/headless_host.h"
+#include "machine/machine.h"
+
+namespace {
+
+// Further behind the wall clock than this (a stalled tab, a debugger stop), the host stops
+// catching up and starts its schedule afresh.
+constexpr double MAX_LAG_MS = 250;
+// Without the clock, the page gets a turn this often so that it stays responsive.
+constexpr double YIELD_EVERY_MS = 30;
+// The stream's notion of one device buffer: the chip trails machine time by its base latency
+// plus this, which covers the audio handed over on one animation frame (16.7 ms at 60 Hz, two
+// of them when one is missed).
+constexpr int AUDIO_BUFFER_FRAMES = 1536;
+// Frames kept queued in the worklet: enough to ride out a late animation frame.
+constexpr double AUDIO_QUEUE_TARGET_SECONDS = 0.045;
+constexpr double AUDIO_NOMINAL_RATE = 48000;
+
+// The page side (web/page.js) is reached through Module.page.
+EM_ASYNC_JS(void, webSleepUntilFrame, (), {
+    await new Promise(resolve => Module.page.nextFrame(resolve));
+});
+EM_ASYNC_JS(void, webYield, (), {
+    await new Promise(resolve => Module.page.soon(resolve));
+});
+EM_ASYNC_JS(void, webStandStill, (), {
+    await new Promise(() => {});
+});
+EM_JS(void, webPresent, (const std::uint32_t* pixels, double frame), {
+    Module.page.present(pixels, frame);
+});
+EM_JS(void, webModeSet, (int mode), {
+    Module.page.modeSet(mode);
+});
+EM_JS(double, webAudioRate, (), {
+    return Module.page.audio.rate();
+});
+EM_JS(double, webAudioQueued, (), {
+    return Module.page.audio.queued();
+});
+EM_JS(void, webAudioPost, (const float* samples, int frames), {
+    Module.page.audio.post(samples, frames);
+});
+
+WebHost& hostOf(void* user) {
+    return *static_cast<WebHost*>(user);
+}
+
+EM_BOOL onKey(int type, const EmscriptenKeyboardEvent* event, void* user) {
+    std::string_view code(event->code);
+    bool press = type == EMSCRIPTEN_EVENT_KEYDOWN;
+    if (isPauseCode(code)) {
+        if (press && !event->repeat) hostOf(user).pauseKey();
+        return true;
+    }
+    std::optional<WebKey> key = webKeyForCode(code);
+    if (!key) return false;
+    // A held key's repeats only write 1 again on a PC: the keyboard sees presses and releases.
+    if (!event->repeat) hostOf(user).keyChange(key->key, press);
+    return key->gameKey;  // arrows and Space never scroll the page
+}
+
+EM_BOOL onBlur(int, const EmscriptenFocusEvent*, void* user) {
+    // Keys released while another window has the focus never reach the page.
+    hostOf(user).releaseAll();
+    return false;
+}
+
+EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* event, void* user) {
+    if (event->hidden) {
+        hostOf(user).releaseAll();
+    } else {
+        hostOf(user).restartClock();
+    }
+    return false;
+}
+
+}  // namespace
+
+void WebHost::attach() {
+    const char* window = EMSCRIPTEN_EVENT_TARGET_WINDOW;
+    emscripten_set_keydown_callback(window, this, true, onKey);
+    emscripten_set_keyup_callback(window, this, true, onKey);
+    emscripten_set_blur_callback(window, this, true, onBlur);
+    emscripten_set_visibilitychange_callback(this, true, onVisibility);
+}
+
+void WebHost::beginRun(Machine& machine) {
+    nextEvent_ = 0;
+    held_.fill(false);
+    heldOrder_.clear();
+    pending_.clear();
+    pads_ = WebGamepads{};
+    restartRequested_ = false;
+    clockStarted_ = false;
+    newest_ = shown_ = 0;
+    lastYieldMs_ = emscripten_get_now();
+    audio_.reset();
+    if (standAt != 0) return;
+    // A fresh chip for a fresh machine; the worklet's queue plays on.
+    audio_ = std::make_unique<AudioStream>();
+    deviceRate_ = webAudioRate();
+    audioStreamInit(*audio_, deviceRate_ > 0 ? deviceRate_ : AUDIO_NOMINAL_RATE,
+                    AUDIO_BUFFER_FRAMES);
+    lastFeedMs_ = -1;
+    unheardFrames_ = 0;
+    oplAddListener(
+        machine.opl,
+        [](void* context, std::uint64_t time, std::uint8_t reg, std::uint8_t value) {
+            audioQueueWrite(*static_cast<AudioStream*>(context), time, reg, value);
+        },
+        audio_.get());
+}
+
+void WebHost::modeSet(Machine&, std::uint8_t mode) {
+    webModeSet(mode);
+}
+
+void WebHost::keyChange(std::uint16_t key, bool press) {
+    pending_.push_back(makeKeyEvent(0, key, press));
+}
+
+void WebHost::pauseKey() {
+    pending_.push_back(pauseKeyEvent());
+}
+
+void WebHost::releaseAll() {
+    for (std::uint16_t key : heldOrder_)
+        pending_.push_back(makeKeyEvent(0, key, false));
+    releaseGamepads(pads_, pending_);
+}
+
+void WebHost::retrace(Machine& machine, std::uint64_t k) {
+    if (restartRequested_) throw WebRestart{};
+    if (standAt != 0) {
+        if (k != standAt) return;
+        if (observer) observer->retraceStarted(machine, k);
+        snapshot(machine, k);
+        present();
+        webStandStill();
+        return;
+    }
+    while (nextEvent_ < script.size() && script[nextEvent_].retrace <= k) {
+        KeyEvent event = script[nextEvent_++];
+        event.retrace = k;
+        deliverKeyEvent(machine, event, held_, heldOrder_, observer);
+    }
+    // While a script replays, the player's keys wait: the replay stays exact.
+    if (!replaying()) {
+        for (KeyEvent& event : pending_) {
+            event.retrace = k;
+            // A release of a key that is not held (after a focus loss) sends nothing.
+            if (event.key != RAW_BYTES_KEY && !event.press && !held_[event.key]) continue;
+            deliverKeyEvent(machine, event, held_, heldOrder_, observer);
+        }
+    }
+    pending_.clear();
+    if (observer) observer->retraceStarted(machine, k);
+    snapshot(machine, k);
+}
+
+void WebHost::snapshot(Machine& machine, std::uint64_t k) {
+    // The canvas takes R, G, B, A bytes: little-endian words A << 24 | B << 16 | G << 8 | R.
+    std::array<std::uint32_t, 256> colours;
+    const std::uint8_t* dac = machine.vga.dac.data();
+    for (std::size_t i = 0; i < colours.size(); ++i) {
+        auto eight = [&](std::size_t c) {
+            return static_cast<std::uint32_t>((dac[i * 3 + c] * 255 + 31) / 63);
+        };
+        colours[i] = 0xFF000000u | eight(2) << 16 | eight(1) << 8 | eight(0);
+    }
+    const std::uint8_t* source = videoMemory(machine);
+    for (std::size_t i = 0; i < pixels_.size(); ++i)
+        pixels_[i] = colours[source[i]];
+    newest_ = k;
+}
+
+void WebHost::present() {
+    if (newest_ == shown_) return;
+    webPresent(pixels_.data(), static_cast<double>(newest_));
+    shown_ = newest_;
+}
+
+void WebHost::waitUntil(Machine&, std::uint64_t t) {
+    if (standAt != 0) {
+        double now = emscripten_get_now();
+        if (now - lastYieldMs_ >= YIELD_EVERY_MS) {
+            webYield();
+            lastYieldMs_ = emscripten_get_now();
+        }
+        return;
+    }
+    for (;;) {
+        double now = emscripten_get_now();
+        double machineMs = static_cast<double>(t) / 1000.0;
+        if (!clockStarted_) {
+            originMs_ = now - machineMs;
+            clockStarted_ = true;
+        }
+        double due = originMs_ + machineMs;
+        if (now - due > MAX_LAG_MS) {
+            originMs_ = now - machineMs;
+            due = now;
+        }
+        if (due <= now) return;
+        // The machine would run ahead of the wall clock: everything before t is settled, so
+        // the sound can take it; show the newest screen and give the page its frame.
+        feedAudio(t);
+        present();
+        webSleepUntilFrame();
+        pollGamepads();
+    }
+}
+
+void WebHost::feedAudio(std::uint64_t settled) {
+    if (!audio_) return;
+    double now = emscripten_get_now();
+    audioPublishClock(*audio_, static_cast<std::int64_t>(originMs_ * 1e6), settled);
+    double rate = webAudioRate();
+    if (rate > 0 && rate != deviceRate_) {
+        deviceRate_ = rate;
+        audioStreamSetDevice(*audio_, rate, AUDIO_BUFFER_FRAMES);
+    }
+    double frames;
+    if (deviceRate_ > 0) {
+        frames = std::floor(AUDIO_QUEUE_TARGET_SECONDS * deviceRate_ - webAudioQueued());
+    } else {
+        // Before the page may play sound (its first key or click), the chip runs on for a
+        // silent device that takes samples at the wall clock, so that it is heard from where
+        // the music stands.
+        if (lastFeedMs_ >= 0)
+            unheardFrames_ += std::min(now - lastFeedMs_, MAX_LAG_MS) * AUDIO_NOMINAL_RATE / 1000;
+        frames = std::floor(unheardFrames_);
+        unheardFrames_ -= frames;
+    }
+    lastFeedMs_ = now;
+    int count = static_cast<int>(std::clamp(frames, 0.0, 2.0 * AUDIO_BUFFER_FRAMES));
+    if (count == 0) return;
+    audioBuffer_.resize(static_cast<std::size_t>(count));
+    audioRender(*audio_, audioBuffer_.data(), count, static_cast<std::int64_t>(now * 1e6));
+    if (deviceRate_ > 0) webAudioPost(audioBuffer_.data(), count);
+}
+
+void WebHost::pollGamepads() {
+    if (emscripten_sample_gamepad_data() != EMSCRIPTEN_RESULT_SUCCESS) return;
+    int count = std::min(emscripten_get_num_gamepads(), MAX_WEB_GAMEPADS);
+    for (int index = 0; index < MAX_WEB_GAMEPADS; ++index) {
+        GamepadReading reading;
+        EmscriptenGamepadEvent state;
+        if (index < count && emscripten_get_gamepad_status(index, &state) ==
+                                 EMSCRIPTEN_RESULT_SUCCESS) {
+            reading.connected = state.connected;
+            reading.standard = std::string_view(state.mapping) == "standard";
+            for (int a = 0; a < GAMEPAD_AXES && a < state.numAxes; ++a)
+                reading.axes[static_cast<std::size_t>(a)] = state.axis[a];
+            for (int b = 0; b < GAMEPAD_BUTTONS && b < state.numButtons; ++b)
+                reading.buttons[static_cast<std::size_t>(b)] = state.digitalButton[b];
+        }
+        updateGamepad(pads_, index, reading, pending_);
+    }
+}

@@ -1,0 +1,86 @@
+// The web host: the machine in a browser page, built with emscripten. The game's frame loop
+// blocks as a DOS program does; the page's main thread may not, so the build runs the program
+// under Asyncify and the host unwinds it to the browser whenever the machine would run ahead of
+// the wall clock, resuming on the next animation frame. Each wake runs the machine up to the
+// wall clock and shows the newest finished screen, so 60, 120 and 144 Hz displays all see the
+// machine's own 70.086 Hz; a hidden tab gets no animation frames, and machine time stands still
+// until it is shown again.
+//
+// Keys arrive through html5.h as KeyboardEvent.code and become the window host's set-1 bytes;
+// pads through the Gamepad API; the on-screen touch controls send scan codes through
+// webHostKey. The sound card's register writes, stamped with machine time, go to the chip model
+// in the page (the live audio stream of the window host); its output, resampled to the audio
+// context's rate, is handed to an AudioWorklet on the page.
+//
+// `?frames=N` runs without the clock to the start of retrace N, shows that screen and stands
+// there: the same picture as the headless host's screenshot at N, for tests and links.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "host/web_gamepad.h"
+#include "host/audio_stream.h"
+#include "machine/host.h"
+#include "machine/key_event.h"
+
+// Thrown at a retrace when the page asked for a fresh start (a key script dropped on it).
+struct WebRestart {};
+
+struct WebHost : Host {
+    // Set before each run.
+    std::uint64_t standAt = 0;     // ?frames=N: no clock, stand at the start of retrace N
+    std::vector<KeyEvent> script;  // a key script replaying; the player's keys wait for its end
+    HostObserver* observer = nullptr;
+
+    bool vgaPresent() override { return true; }
+    void modeSet(Machine& machine, std::uint8_t mode) override;
+    void retrace(Machine& machine, std::uint64_t k) override;
+    void waitUntil(Machine& machine, std::uint64_t t) override;
+
+    // Listens to the page's keys, focus and visibility (once).
+    void attach();
+    // A new run: forgets held keys and the clock; the chip hears the card from now on (not when
+    // standing at a frame).
+    void beginRun(Machine& machine);
+    // The run ends at the next retrace with WebRestart.
+    void requestRestart() { restartRequested_ = true; }
+
+    // From the page: a key change (touch controls), and every held key let go (focus loss).
+    void keyChange(std::uint16_t key, bool press);
+    void pauseKey();
+    void releaseAll();
+    // The tab is shown again: machine time goes on from where it stood.
+    void restartClock() { clockStarted_ = false; }
+
+    bool replaying() const { return nextEvent_ < script.size(); }
+    std::uint64_t retraceShown() const { return shown_; }
+
+  private:
+    std::size_t nextEvent_ = 0;
+    std::array<bool, 65536> held_{};
+    std::vector<std::uint16_t> heldOrder_;
+    std::vector<KeyEvent> pending_;  // key changes since the previous edge
+    WebGamepads pads_;
+    bool restartRequested_ = false;
+
+    bool clockStarted_ = false;
+    double originMs_ = 0;     // the page's clock at machine time 0
+    double lastYieldMs_ = 0;  // without the clock: when the page last had a turn
+
+    std::array<std::uint32_t, 320 * 200> pixels_{};  // RGBA of the newest screen
+    std::uint64_t newest_ = 0, shown_ = 0;
+
+    std::unique_ptr<AudioStream> audio_;
+    std::vector<float> audioBuffer_;
+    double deviceRate_ = 0;      // the audio context's rate (0: no sound heard yet)
+    double lastFeedMs_ = -1;
+    double unheardFrames_ = 0;   // owed to the silent stand-in device
+
+    void snapshot(Machine& machine, std::uint64_t k);
+    void present();
+    void feedAudio(std::uint64_t settled);
+    void pollGamepads();
+};

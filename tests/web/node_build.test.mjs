@@ -1,0 +1,85 @@
+// The Node.js build against the native one: the same command line gives the same bytes and the
+// same exit code. A scripted game of 6,000 retraces (two games, with pauses, deaths and a
+// power-up) is compared by its trace, WAV, VGM, register log and key recording.
+import assert from "node:assert/strict";
+import { spawnSync } from "node:child_process";
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { after, test } from "node:test";
+
+const ROOT = new URL("../../", import.meta.url).pathname;
+const NATIVE = process.env.QUORVEN_NATIVE || join(ROOT, "build/quorven");
+const NODE_BUILD = join(ROOT, "build-web/quorven-node.js");
+const work = mkdtempSync(join(tmpdir(), "quorven-node-"));
+after(() => rmSync(work, { recursive: true, force: true }));
+
+function run(program, args, folder) {
+  const [command, prefix] = program === "native" ? [NATIVE, []] : [process.execPath, [NODE_BUILD]];
+  const result = spawnSync(command, [...prefix, ...args], { cwd: folder, encoding: "utf8" });
+  return { code: result.status, out: result.stdout, err: result.stderr };
+}
+
+test("a 6,000-retrace game gives the same trace, sound captures and recording", () => {
+  const script = readFileSync(join(ROOT, "tests/e2e/combat_story.keys"), "utf8") +
+    readFileSync(join(ROOT, "tests/web/second_game.keys"), "utf8");
+  writeFileSync(join(work, "game.keys"), script);
+  const outputs = ["trace.jsonl", "sound.wav", "sound.vgm", "opl.txt", "keys.txt"];
+  const results = {};
+  for (const program of ["native", "node"]) {
+    const folder = mkdtempSync(join(work, `${program}-`));
+    const ran = run(program, ["--headless", "--frames", "6000", "--input", "../game.keys",
+      "--trace", outputs[0], "--wav", outputs[1], "--vgm", outputs[2], "--opl-log", outputs[3],
+      "--record", outputs[4]], folder);
+    assert.equal(ran.code, 0, `${program}: ${ran.err}`);
+    results[program] = Object.fromEntries(outputs.map((name) => [name, readFileSync(join(folder, name))]));
+  }
+  for (const name of outputs)
+    assert.ok(results.native[name].equals(results.node[name]), `${name} differs`);
+
+  // The game really went through what the script says: pauses, deaths, power-ups, two games.
+  const passes = results.native["trace.jsonl"].toString().trim().split("\n").map((line) => JSON.parse(line));
+  const states = passes.map((pass) => pass.state);
+  assert.ok(passes.length > 5000, `${passes.length} passes`);
+  const gameStarts = states.filter((state, i) => state === 1 && states[i - 1] === 0).length;
+  assert.equal(gameStarts, 2);
+  assert.ok(passes.some((pass, i) => i > 0 && pass.lives < passes[i - 1].lives), "no death");
+  assert.ok(passes.some((pass) => pass.weapons.shipSpeed !== passes[0].weapons.shipSpeed), "no power-up");
+  const pauses = passes.filter((pass, i) => i > 0 && pass.retrace - passes[i - 1].retrace > 1);
+  assert.ok(pauses.length >= 2, `${pauses.length} pauses`);
+});
+
+test("exit codes and messages match the native build's", () => {
+  writeFileSync(join(work, "bad.keys"), "10 +ctrl\n20 +nokey\n");
+  writeFileSync(join(work, "lost.keys"), "5 bytes 01,81\n");
+  const cases = [
+    { args: ["--headless", "--frames", "30"], code: 0 },
+    { args: ["--headless", "--bogus"], code: 2 },
+    { args: ["--headless"], code: 2 },
+    { args: ["--headless", "--frames", "0"], code: 2 },
+    { args: ["--headless", "--frames", "30", "--input", "bad.keys"], code: 2 },
+    { args: ["--headless", "--frames", "30", "--input", "missing.keys"], code: 2 },
+    { args: ["--headless", "--frames", "30", "--trace", "no/such/folder/t.jsonl"], code: 2 },
+    { args: ["--headless", "--no-vga", "--frames", "30"], code: 1 },
+    { args: ["--headless", "--no-sound", "--frames", "30"], code: 0 },
+    // Pressed and released before a pass sees it: the host gives up 4,200 retraces later.
+    { args: ["--headless", "--input", "lost.keys"], code: 3 },
+    { args: ["--version"], code: 0 },
+    { args: ["--help"], code: 0 },
+  ];
+  for (const { args, code } of cases) {
+    const native = run("native", args, work);
+    const node = run("node", args, work);
+    assert.equal(native.code, code, `native ${args.join(" ")}: ${native.err}`);
+    assert.deepEqual(node, native, args.join(" "));
+  }
+});
+
+test("PNG outputs and the window say they need the native build", () => {
+  for (const args of [["--headless", "--frames", "5", "--screenshot", "2:a.png"],
+    ["--export-data", "data"], ["--frames", "5"]]) {
+    const node = run("node", args, work);
+    assert.equal(node.code, 2, args.join(" "));
+    assert.match(node.err, /^quorven: .*native build/, args.join(" "));
+  }
+});

@@ -1,0 +1,450 @@
+// The page around the game: the canvas, sound through Web Audio, the buttons, touch controls,
+// screenshots and key scripts. The program (quorven.js, built from the C++ web host) reaches it
+// through Module.page; it reaches the program through the functions that the build exports.
+"use strict";
+
+(function () {
+  const canvas = document.getElementById("screen");
+  const context2d = canvas.getContext("2d", { alpha: false });
+  const statusLine = document.getElementById("status");
+  const faultLine = document.getElementById("fault");
+  const stage = document.getElementById("stage");
+  const screenBox = document.getElementById("screen-box");
+  const params = new URLSearchParams(location.search);
+
+  // ?frames=N: run without the clock to the start of retrace N and stand there.
+  let standAt = 0;
+  if (params.has("frames")) {
+    const text = params.get("frames");
+    if (/^[1-9][0-9]{0,11}$/.test(text)) standAt = Number(text);
+    else showFault(`?frames needs a whole number of at least 1, got "${text}": running on the clock`);
+  }
+
+  function showFault(text) {
+    faultLine.textContent = text;
+    faultLine.hidden = text === "";
+  }
+  function say(text) {
+    statusLine.textContent = text;
+  }
+
+  // ---- Settings kept in the browser -------------------------------------------------------
+  const settings = { volume: 0.8, muted: false };
+  try {
+    const saved = JSON.parse(localStorage.getItem("quorven.settings") || "{}");
+    if (typeof saved.volume === "number" && saved.volume >= 0 && saved.volume <= 1)
+      settings.volume = saved.volume;
+    if (typeof saved.muted === "boolean") settings.muted = saved.muted;
+  } catch (e) {
+    // Storage refused (a private window, file://): the defaults stand.
+  }
+  function saveSettings() {
+    try {
+      localStorage.setItem("quorven.settings", JSON.stringify(settings));
+    } catch (e) {
+      // Nothing to keep them in: they last as long as the page.
+    }
+  }
+
+  // ---- The picture ------------------------------------------------------------------------
+  // The largest 4:3 rectangle that fits the box, in whole device pixels.
+  function fitScreen() {
+    const ratio = window.devicePixelRatio || 1;
+    const boxWidth = screenBox.clientWidth, boxHeight = screenBox.clientHeight;
+    let width = boxWidth, height = (boxWidth * 3) / 4;
+    if (height > boxHeight) {
+      height = boxHeight;
+      width = (boxHeight * 4) / 3;
+    }
+    width = Math.max(1, Math.floor(width * ratio)) / ratio;
+    height = Math.max(1, Math.floor(height * ratio)) / ratio;
+    canvas.style.width = `${width}px`;
+    canvas.style.height = `${height}px`;
+  }
+  new ResizeObserver(fitScreen).observe(screenBox);
+  window.addEventListener("resize", fitScreen);
+
+  let framesShown = 0;
+  let firstFrameAt = 0;
+  function present(pointer, frame) {
+    const pixels = new Uint8ClampedArray(Module.HEAPU8.buffer, pointer, 320 * 200 * 4);
+    context2d.putImageData(new ImageData(pixels, 320, 200), 0, 0);
+    canvas.dataset.frame = String(frame);
+    framesShown += 1;
+    if (!firstFrameAt) firstFrameAt = performance.now();
+  }
+
+  function modeSet(mode) {
+    canvas.classList.toggle("off", mode !== 0x13);
+  }
+
+  // ---- Sound --------------------------------------------------------------------------------
+  // The worklet plays what the program hands it, in order, and says how much it has taken.
+  function workletSource() {
+    class QuorvenOutput extends AudioWorkletProcessor {
+      constructor() {
+        super();
+        this.queue = [];
+        this.offset = 0;
+        this.played = 0;
+        this.starved = 0;
+        this.quanta = 0;
+        this.port.onmessage = (event) => this.queue.push(event.data);
+      }
+      process(inputs, outputs) {
+        const out = outputs[0][0];
+        let filled = 0;
+        while (filled < out.length && this.queue.length) {
+          const block = this.queue[0];
+          const count = Math.min(out.length - filled, block.length - this.offset);
+          out.set(block.subarray(this.offset, this.offset + count), filled);
+          filled += count;
+          this.offset += count;
+          if (this.offset === block.length) {
+            this.queue.shift();
+            this.offset = 0;
+          }
+        }
+        this.played += filled;
+        if (filled < out.length) {
+          out.fill(0, filled);
+          if (this.played > 0) this.starved += out.length - filled;
+        }
+        if (++this.quanta % 4 === 0)
+          this.port.postMessage({ played: this.played, starved: this.starved });
+        return true;
+      }
+    }
+    registerProcessor("quorven-output", QuorvenOutput);
+  }
+
+  const audio = {
+    context: null,
+    gain: null,
+    port: null,
+    ready: false,
+    posted: 0,
+    played: 0,
+    starved: 0,
+    reportedAt: 0,
+    starting: false,
+
+    rate() {
+      return this.ready && this.context.state === "running" ? this.context.sampleRate : 0;
+    },
+    // Frames handed over and not yet played, estimated from the worklet's last report.
+    queued() {
+      if (!this.ready) return 0;
+      const since = ((performance.now() - this.reportedAt) / 1000) * this.context.sampleRate;
+      const left = this.posted - this.played;
+      return Math.max(0, Math.min(left, left - since));
+    },
+    post(pointer, frames) {
+      if (!this.ready) return;
+      const block = new Float32Array(frames);
+      block.set(new Float32Array(Module.HEAPU8.buffer, pointer, frames));
+      this.port.postMessage(block, [block.buffer]);
+      this.posted += frames;
+    },
+    report(played, starved) {
+      this.played = played;
+      this.starved = starved;
+      this.reportedAt = performance.now();
+    },
+    applyVolume() {
+      if (this.gain) this.gain.gain.value = settings.muted ? 0 : settings.volume;
+    },
+    // Browsers let a page make sound only after a key or a click on it.
+    async start() {
+      if (this.starting || !window.AudioContext) return;
+      this.starting = true;
+      const context = new AudioContext({ latencyHint: "interactive" });
+      this.context = context;
+      this.gain = context.createGain();
+      this.gain.connect(context.destination);
+      this.applyVolume();
+      try {
+        const url = URL.createObjectURL(
+          new Blob([`(${workletSource.toString()})();`], { type: "text/javascript" }),
+        );
+        await context.audioWorklet.addModule(url);
+        URL.revokeObjectURL(url);
+        const node = new AudioWorkletNode(context, "quorven-output", {
+          numberOfInputs: 0,
+          outputChannelCount: [1],
+        });
+        node.port.onmessage = (event) => this.report(event.data.played, event.data.starved);
+        node.connect(this.gain);
+        this.port = node.port;
+      } catch (e) {
+        // No worklet (a page served over plain http from another machine): a script
+        // processor does the same job on the main thread.
+        const node = context.createScriptProcessor(1024, 0, 1);
+        const queue = [];
+        let offset = 0;
+        node.onaudioprocess = (event) => {
+          const out = event.outputBuffer.getChannelData(0);
+          let filled = 0;
+          while (filled < out.length && queue.length) {
+            const count = Math.min(out.length - filled, queue[0].length - offset);
+            out.set(queue[0].subarray(offset, offset + count), filled);
+            filled += count;
+            offset += count;
+            if (offset === queue[0].length) {
+              queue.shift();
+              offset = 0;
+            }
+          }
+          out.fill(0, filled);
+          this.report(this.played + filled, this.starved + (this.played > 0 ? out.length - filled : 0));
+        };
+        node.connect(this.gain);
+        this.port = { postMessage: (block) => queue.push(block) };
+      }
+      this.reportedAt = performance.now();
+      this.ready = true;
+      if (context.state !== "running") await context.resume();
+      updateStatus();
+    },
+  };
+
+  function userGesture() {
+    if (!audio.context) audio.start();
+    else if (audio.context.state === "suspended" && !document.hidden) audio.context.resume();
+  }
+  for (const type of ["keydown", "pointerdown", "touchstart"])
+    window.addEventListener(type, userGesture, { capture: true, passive: true });
+  document.addEventListener("visibilitychange", () => {
+    if (!audio.context) return;
+    if (document.hidden) audio.context.suspend();
+    else audio.context.resume();
+  });
+
+  // ---- Buttons and host keys ------------------------------------------------------------------
+  const muteButton = document.getElementById("mute");
+  const volumeSlider = document.getElementById("volume");
+  function showSound() {
+    muteButton.setAttribute("aria-pressed", String(settings.muted));
+    muteButton.textContent = settings.muted ? "Unmute" : "Mute";
+    volumeSlider.value = String(Math.round(settings.volume * 100));
+    audio.applyVolume();
+  }
+  muteButton.addEventListener("click", () => {
+    settings.muted = !settings.muted;
+    showSound();
+    saveSettings();
+  });
+  volumeSlider.addEventListener("input", () => {
+    settings.volume = Number(volumeSlider.value) / 100;
+    settings.muted = false;
+    showSound();
+    saveSettings();
+  });
+  showSound();
+
+  function toggleFullscreen() {
+    if (document.fullscreenElement) document.exitFullscreen();
+    else if (stage.requestFullscreen) stage.requestFullscreen().catch(() => {});
+  }
+
+  function timestamp() {
+    const d = new Date();
+    const two = (n) => String(n).padStart(2, "0");
+    return `${d.getFullYear()}${two(d.getMonth() + 1)}${two(d.getDate())}-` +
+      `${two(d.getHours())}${two(d.getMinutes())}${two(d.getSeconds())}`;
+  }
+  function download(name, blob) {
+    const link = document.createElement("a");
+    link.href = URL.createObjectURL(blob);
+    link.download = name;
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(link.href), 10000);
+  }
+  // The 320 x 200 screen as the browser encodes it.
+  function saveScreenshot() {
+    canvas.toBlob((blob) => {
+      if (blob) download(`quorven-${timestamp()}.png`, blob);
+    }, "image/png");
+  }
+  function saveKeys() {
+    const text = Module.ccall("quorven_recording", "string", [], []);
+    download(`quorven-keys-${timestamp()}.txt`, new Blob([text], { type: "text/plain" }));
+  }
+
+  document.getElementById("fullscreen").addEventListener("click", toggleFullscreen);
+  document.getElementById("screenshot").addEventListener("click", saveScreenshot);
+  document.getElementById("save-keys").addEventListener("click", saveKeys);
+  // A clicked button keeps no focus, so that Space and the arrows stay the game's.
+  for (const button of document.querySelectorAll("header button"))
+    button.addEventListener("click", () => button.blur());
+
+  window.addEventListener("keydown", (event) => {
+    if (event.code === "F11") {
+      event.preventDefault();
+      if (!event.repeat) toggleFullscreen();
+    } else if (event.code === "F12") {
+      event.preventDefault();
+      if (!event.repeat) saveScreenshot();
+    }
+  });
+
+  // ---- Key scripts ----------------------------------------------------------------------------
+  let replayName = "";
+  function replay(name, text) {
+    const fault = Module.ccall("quorven_replay", "string", ["string", "string"], [name, text]);
+    if (fault) {
+      showFault(fault);
+      return fault;
+    }
+    showFault("");
+    replayName = name;
+    resumePlay();
+    updateStatus();
+    return "";
+  }
+  function replayFile(file) {
+    if (!file) return;
+    file.text().then((text) => replay(file.name, text));
+  }
+  document.getElementById("load-keys").addEventListener("change", (event) => {
+    replayFile(event.target.files[0]);
+    event.target.value = "";
+  });
+  window.addEventListener("dragover", (event) => {
+    event.preventDefault();
+    document.body.classList.add("dragging");
+  });
+  window.addEventListener("dragleave", () => document.body.classList.remove("dragging"));
+  window.addEventListener("drop", (event) => {
+    event.preventDefault();
+    document.body.classList.remove("dragging");
+    replayFile(event.dataTransfer.files[0]);
+  });
+
+  // ---- Touch controls -------------------------------------------------------------------------
+  const touchControls = document.querySelectorAll(".touch");
+  function showTouch() {
+    for (const group of touchControls) group.hidden = false;
+    fitScreen();
+  }
+  if (window.matchMedia("(pointer: coarse)").matches) showTouch();
+  window.addEventListener("touchstart", showTouch, { once: true, passive: true });
+  for (const button of document.querySelectorAll(".touch button")) {
+    const key = Number(button.dataset.key);
+    const pointers = new Set();
+    const change = (pressed) => {
+      if (Module.calledRun) Module.ccall("quorven_key", null, ["number", "number"], [key, pressed ? 1 : 0]);
+      button.classList.toggle("held", pressed);
+    };
+    button.addEventListener("pointerdown", (event) => {
+      event.preventDefault();
+      button.setPointerCapture(event.pointerId);
+      if (pointers.size === 0) change(true);
+      pointers.add(event.pointerId);
+    });
+    const lift = (event) => {
+      if (!pointers.delete(event.pointerId)) return;
+      if (pointers.size === 0) change(false);
+    };
+    button.addEventListener("pointerup", lift);
+    button.addEventListener("pointercancel", lift);
+    button.addEventListener("contextmenu", (event) => event.preventDefault());
+  }
+
+  // ---- The end of a run -----------------------------------------------------------------------
+  let ended = false;
+  let playResolve = null;
+  function resumePlay() {
+    if (!playResolve) return;
+    const resolve = playResolve;
+    playResolve = null;
+    ended = false;
+    resolve();
+  }
+  function runEnded(code) {
+    ended = true;
+    replayName = "";
+    say(code === 0
+      ? "The game has ended. Press a key or click the picture to play again."
+      : `The game ended with exit code ${code}. Press a key or click the picture to play again.`);
+  }
+  function waitForPlay(resolve) {
+    playResolve = resolve;
+  }
+  window.addEventListener("keydown", (event) => {
+    if (ended && !["F11", "F12"].includes(event.code)) resumePlay();
+  });
+  canvas.addEventListener("click", () => {
+    if (ended) resumePlay();
+  });
+
+  function updateStatus() {
+    if (ended) return;
+    if (standAt) {
+      say(canvas.dataset.frame ? `Standing at retrace ${standAt}.` : `Running to retrace ${standAt}…`);
+    } else if (replayName && Module.calledRun && Module.ccall("quorven_replaying", "number", [], [])) {
+      say(`Replaying ${replayName} from power-on; your keys count again once it ends.`);
+    } else if (!audio.ready) {
+      say("Press a key or click the page to hear the music.");
+    } else {
+      say("");
+    }
+  }
+  setInterval(updateStatus, 500);
+
+  // ---- The program's side ---------------------------------------------------------------------
+  const soonChannel = new MessageChannel();
+  const soonQueue = [];
+  soonChannel.port1.onmessage = () => soonQueue.shift()();
+
+  window.Module = {
+    canvas,
+    page: {
+      standAt,
+      audio,
+      present,
+      modeSet,
+      runEnded,
+      waitForPlay,
+      nextFrame(resolve) {
+        requestAnimationFrame(() => resolve());
+      },
+      // A turn for the page without the 4 ms floor of nested timers.
+      soon(resolve) {
+        soonQueue.push(resolve);
+        soonChannel.port2.postMessage(0);
+      },
+    },
+    onRuntimeInitialized() {
+      updateStatus();
+    },
+    print: (text) => console.log(text),
+    printErr: (text) => console.warn(text),
+  };
+
+  // For tests and the curious: the figures of this page.
+  window.quorven = {
+    stats() {
+      return {
+        frame: Number(canvas.dataset.frame || 0),
+        framesShown,
+        firstFrameAt,
+        audioRate: audio.rate(),
+        audioPosted: audio.posted,
+        audioPlayed: audio.played,
+        audioStarved: audio.starved,
+      };
+    },
+    recording: () => Module.ccall("quorven_recording", "string", [], []),
+    replay,
+    trace(on) {
+      Module.ccall("quorven_trace", null, ["number"], [on ? 1 : 0]);
+    },
+    lastTrace() {
+      const line = Module.ccall("quorven_last_trace", "string", [], []);
+      return line ? JSON.parse(line) : null;
+    },
+  };
+})();
