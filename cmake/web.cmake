@@ -20,6 +20,6 @@ add_executable(quorven-web app/web_main.cpp)
 target_link_libraries(quorven-web PRIVATE quorven_app quorven_web_host)
 target_link_options(quorven-web PRIVATE ${QUORVEN_WEB_COMMON} -sENVIRONMENT=web -sASYNCIFY=1
                     "-sEXPORTED_FUNCTIONS=${web_exports}"
-                    "-sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString,stringToUTF8,lengthBytesUTF8")
+                    "-sEXPORTED_RUNTIME_METHODS=UTF8ToString,stringToUTF8,lengthBytesUTF8")
 set_target_properties(quorven-web PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}"
                       OUTPUT_NAME quorven SUFFIX ".js")

@@ -28,6 +28,29 @@
     statusLine.textContent = text;
   }
 
+  // The program's exported functions, called directly: while the program waits for its next
+  // frame, ccall would take every call for an asynchronous one.
+  function call(name, ...args) {
+    return Module[`_${name}`](...args);
+  }
+  function callText(name, ...args) {
+    return Module.UTF8ToString(call(name, ...args));
+  }
+  // Calls `name` with strings copied into the program's memory for the call.
+  function callWithText(name, ...texts) {
+    const pointers = texts.map((text) => {
+      const size = Module.lengthBytesUTF8(text) + 1;
+      const pointer = Module._malloc(size);
+      Module.stringToUTF8(text, pointer, size);
+      return pointer;
+    });
+    try {
+      return Module.UTF8ToString(call(name, ...pointers));
+    } finally {
+      pointers.forEach((pointer) => Module._free(pointer));
+    }
+  }
+
   // ---- Settings kept in the browser -------------------------------------------------------
   const settings = { volume: 0.8, muted: false };
   try {
@@ -269,7 +292,7 @@
     }, "image/png");
   }
   function saveKeys() {
-    const text = Module.ccall("quorven_recording", "string", [], []);
+    const text = callText("quorven_recording");
     download(`quorven-keys-${timestamp()}.txt`, new Blob([text], { type: "text/plain" }));
   }
 
@@ -293,7 +316,7 @@
   // ---- Key scripts ----------------------------------------------------------------------------
   let replayName = "";
   function replay(name, text) {
-    const fault = Module.ccall("quorven_replay", "string", ["string", "string"], [name, text]);
+    const fault = callWithText("quorven_replay", name, text);
     if (fault) {
       showFault(fault);
       return fault;
@@ -335,7 +358,7 @@
     const key = Number(button.dataset.key);
     const pointers = new Set();
     const change = (pressed) => {
-      if (Module.calledRun) Module.ccall("quorven_key", null, ["number", "number"], [key, pressed ? 1 : 0]);
+      if (Module.calledRun) call("quorven_key", key, pressed ? 1 : 0);
       button.classList.toggle("held", pressed);
     };
     button.addEventListener("pointerdown", (event) => {
@@ -384,7 +407,7 @@
     if (ended) return;
     if (standAt) {
       say(canvas.dataset.frame ? `Standing at retrace ${standAt}.` : `Running to retrace ${standAt}…`);
-    } else if (replayName && Module.calledRun && Module.ccall("quorven_replaying", "number", [], [])) {
+    } else if (replayName && Module.calledRun && call("quorven_replaying")) {
       say(`Replaying ${replayName} from power-on; your keys count again once it ends.`);
     } else if (!audio.ready) {
       say("Press a key or click the page to hear the music.");
@@ -437,13 +460,13 @@
         audioStarved: audio.starved,
       };
     },
-    recording: () => Module.ccall("quorven_recording", "string", [], []),
+    recording: () => callText("quorven_recording"),
     replay,
     trace(on) {
-      Module.ccall("quorven_trace", null, ["number"], [on ? 1 : 0]);
+      call("quorven_trace", on ? 1 : 0);
     },
     lastTrace() {
-      const line = Module.ccall("quorven_last_trace", "string", [], []);
+      const line = callText("quorven_last_trace");
       return line ? JSON.parse(line) : null;
     },
   };

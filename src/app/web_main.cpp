@@ -12,9 +12,6 @@
 #include "frame/startup.h"
 #include "host/web_host.h"
 #include "machine/machine.h"
-#include "video/palette.h"
-#include "video/sprites.h"
-#include "world/objects.h"
 
 namespace {
 
@@ -88,17 +85,6 @@ EMSCRIPTEN_KEEPALIVE void quorven_trace(int on) {
 }
 EMSCRIPTEN_KEEPALIVE const char* quorven_last_trace() {
     return lastTrace.c_str();
-}
-
-// The ship's first frame in the palette's colours (32 x 24 RGBA, colour 0 clear): the favicon.
-EMSCRIPTEN_KEEPALIVE void quorven_ship_icon(std::uint8_t* rgba) {
-    const std::uint8_t* frame = spriteBank() + SHIP_FIRST_FRAME * SPRITE_BYTES;
-    for (int i = 0; i < SPRITE_BYTES; ++i) {
-        std::uint8_t index = frame[i];
-        for (int c = 0; c < 3; ++c)
-            rgba[i * 4 + c] = static_cast<std::uint8_t>((GAME_PALETTE[index * 3 + c] * 255 + 31) / 63);
-        rgba[i * 4 + 3] = index ? 255 : 0;
-    }
 }
 
 }  // extern "C"

@@ -1,0 +1,271 @@
+// The site in a real browser: Debian's Chromium, headless, loading the built site from a local
+// server. The deterministic entry ?frames=N against the native screenshots, pixel for pixel;
+// the game on the clock started and steered with the keyboard, a pad and the touch controls;
+// key scripts recorded in the page, replayed natively, and dropped on the page.
+import assert from "node:assert/strict";
+import { spawnSync } from "node:child_process";
+import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { after, before, test } from "node:test";
+
+import { openPage, ROOT, startBrowser } from "./chromium.mjs";
+import { decodePng } from "./png.mjs";
+
+const NATIVE = process.env.QUORVEN_NATIVE || join(ROOT, "build/quorven");
+const SHOTS = process.env.QUORVEN_WEB_SHOTS;  // where to keep screenshots of the page, if set
+const work = mkdtempSync(join(tmpdir(), "quorven-browser-"));
+const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
+
+let chrome;
+before(async () => {
+  chrome = await startBrowser();
+});
+after(async () => {
+  await chrome?.close();
+  rmSync(work, { recursive: true, force: true });
+});
+
+function native(args) {
+  const result = spawnSync(NATIVE, args, { cwd: work, encoding: "utf8" });
+  assert.equal(result.status, 0, result.stderr);
+}
+
+function nativeTrace(script, frames) {
+  writeFileSync(join(work, "script.keys"), script);
+  native(["--headless", "--frames", String(frames), "--input", "script.keys", "--trace", "t.jsonl"]);
+  return readFileSync(join(work, "t.jsonl"), "utf8").trim().split("\n").map((line) => JSON.parse(line));
+}
+
+// Polls `probe` in the page until `accept` takes its value.
+async function waitFor(page, probe, accept, what, timeout = 15000) {
+  const end = Date.now() + timeout;
+  for (;;) {
+    const value = await page.evaluate(probe);
+    if (accept(value)) return value;
+    if (Date.now() > end) throw new Error(`timed out waiting for ${what}: ${JSON.stringify(value)}`);
+    await sleep(50);
+  }
+}
+
+const lastTrace = () => window.quorven.lastTrace();
+
+async function playingPage(setup) {
+  const opened = await openPage(chrome.browser, `${chrome.base}index.html`, setup);
+  await waitFor(opened.page, () => window.quorven.stats().frame, (frame) => frame > 0, "a first frame");
+  await opened.page.evaluate(() => window.quorven.trace(true));
+  await waitFor(opened.page, lastTrace, (pass) => pass !== null, "a traced pass");
+  return opened;
+}
+
+async function hold(page, key, ms) {
+  await page.keyboard.down(key);
+  await sleep(ms);
+  await page.keyboard.up(key);
+}
+
+test("?frames=N stands at retrace N showing the native screenshot of N", async () => {
+  for (const frame of [1, 90, 400, 1500]) {
+    native(["--headless", "--frames", String(frame + 1), "--screenshot", `${frame}:native.png`]);
+    const expected = decodePng(readFileSync(join(work, "native.png")));
+    const { page, errors } = await openPage(chrome.browser, `${chrome.base}index.html?frames=${frame}`);
+    await page.waitForSelector(`#screen[data-frame="${frame}"]`, { timeout: 20000 });
+    const shown = async () => decodePng(Buffer.from(
+      (await page.evaluate(() => document.getElementById("screen").toDataURL("image/png"))).split(",")[1],
+      "base64"));
+    const picture = await shown();
+    assert.equal(picture.width, 320);
+    assert.equal(picture.height, 200);
+    assert.ok(picture.rgb.equals(expected.rgb), `retrace ${frame}: the canvas differs from --screenshot`);
+    // It stands there.
+    await sleep(300);
+    assert.ok((await shown()).rgb.equals(expected.rgb), `retrace ${frame}: the picture moved on`);
+    assert.equal(await page.$eval("#screen", (canvas) => canvas.dataset.frame), String(frame));
+    assert.deepEqual(errors, []);
+    await page.close();
+  }
+});
+
+test("on the clock: Ctrl starts the game, the arrows move the ship, 70 retraces a second, sound", async () => {
+  const { page, errors } = await playingPage();
+  assert.equal((await page.evaluate(lastTrace)).state, 0);
+  await hold(page, "Control", 100);
+  await waitFor(page, lastTrace, (pass) => pass.state === 1, "the game to start");
+  // The ship glides in on its own, then takes the keys.
+  await sleep(2000);
+  const start = (await page.evaluate(lastTrace)).ship;
+  assert.ok(start, "no ship");
+  await hold(page, "ArrowUp", 400);
+  const up = (await page.evaluate(lastTrace)).ship;
+  assert.ok(up.y < start.y, `up: ${JSON.stringify([start, up])}`);
+  await hold(page, "ArrowRight", 400);
+  const right = (await page.evaluate(lastTrace)).ship;
+  assert.ok(right.x > up.x, `right: ${JSON.stringify([up, right])}`);
+  // Keys that the game uses scroll nothing.
+  assert.equal(await page.evaluate(() => window.scrollY), 0);
+
+  // Ten seconds on the wall clock are about 701 retraces, and the sound flows all along.
+  const before = await page.evaluate(() => ({ ...window.quorven.stats(), now: performance.now() }));
+  await sleep(10000);
+  const later = await page.evaluate(() => ({ ...window.quorven.stats(), now: performance.now() }));
+  const seconds = (later.now - before.now) / 1000;
+  const retraces = later.frame - before.frame;
+  assert.ok(Math.abs(retraces - seconds * 70.086) < seconds * 70.086 * 0.03,
+    `${retraces} retraces in ${seconds.toFixed(2)} s`);
+  assert.ok(later.audioRate > 0, "no audio context running");
+  const played = later.audioPlayed - before.audioPlayed;
+  assert.ok(played > 0.9 * seconds * later.audioRate, `${played} samples in ${seconds} s`);
+  assert.ok(later.audioStarved - before.audioStarved < 0.02 * played,
+    `${later.audioStarved - before.audioStarved} samples of silence`);
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+test("the keys recorded in the page replay natively to the same game", async () => {
+  const { page, errors } = await playingPage();
+  await sleep(300);
+  await hold(page, "Control", 150);
+  await sleep(1500);
+  await hold(page, "ArrowDown", 300);
+  await page.keyboard.down("ControlRight");
+  await hold(page, "ArrowLeft", 300);
+  await page.keyboard.up("ControlRight");
+  await hold(page, "Space", 400);  // a pause
+  await sleep(200);
+  // The recording and the trace of the same moment: the machine stands between its waits.
+  const { script, pass } = await page.evaluate(() => ({
+    script: window.quorven.recording(),
+    pass: window.quorven.lastTrace(),
+  }));
+  assert.match(script, /^\d+ \+ctrl\n\d+ -ctrl\n/);
+  assert.match(script, /\+rctrl/);
+  assert.match(script, /\+space/);
+  const passes = nativeTrace(script, pass.retrace + 10);
+  assert.deepEqual(passes[pass.frame], pass);
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+async function drop(page, name, text) {
+  await page.evaluate((fileName, contents) => {
+    const transfer = new DataTransfer();
+    transfer.items.add(new File([contents], fileName, { type: "text/plain" }));
+    window.dispatchEvent(new DragEvent("drop", { dataTransfer: transfer, bubbles: true, cancelable: true }));
+  }, name, text);
+}
+
+test("a dropped key script replays from power-on; a malformed one only says where it is wrong", async () => {
+  const { page, errors } = await playingPage();
+  await waitFor(page, () => window.quorven.stats().frame, (frame) => frame > 60, "retrace 60");
+  await drop(page, "broken.keys", "10 +ctrl\n20 +nokey\n");
+  const fault = await waitFor(page, () => document.getElementById("fault").textContent, (t) => t !== "",
+    "the fault");
+  assert.equal(fault, 'broken.keys:2: unknown key "nokey"');
+  const frameAfterFault = (await page.evaluate(lastTrace)).retrace;
+  await sleep(300);
+  assert.ok((await page.evaluate(lastTrace)).retrace > frameAfterFault, "the run stopped");
+
+  const story = readFileSync(join(ROOT, "tests/e2e/combat_story.keys"), "utf8");
+  await drop(page, "combat_story.keys", story);
+  await waitFor(page, () => document.getElementById("fault").hidden, (hidden) => hidden, "the fault to go");
+  // Power-on again, then the script's own game, exactly as the headless host plays it.
+  await waitFor(page, lastTrace, (pass) => pass && pass.retrace < 30, "a fresh start");
+  const pass = await waitFor(page, lastTrace, (p) => p.retrace > 450, "retrace 450", 20000);
+  const passes = nativeTrace(story, pass.retrace + 10);
+  assert.deepEqual(passes[pass.frame], pass);
+  assert.match(await page.$eval("#status", (line) => line.textContent), /Replaying combat_story\.keys/);
+  // The player's keys wait while it replays.
+  await hold(page, "Escape", 100);
+  await sleep(300);
+  assert.equal((await page.evaluate(lastTrace)).state, 1);
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+test("a game pad's A starts the game and its D-pad steers", async () => {
+  // A standard pad whose buttons the test presses.
+  const fakePad = () => {
+    const buttons = Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 }));
+    const pad = { id: "test pad", index: 0, connected: true, mapping: "standard", timestamp: 0,
+      axes: [0, 0, 0, 0], buttons };
+    window.testPad = (index, pressed) => {
+      buttons[index] = { pressed, touched: pressed, value: pressed ? 1 : 0 };
+      pad.timestamp += 1;
+    };
+    window.testStick = (x, y) => {
+      pad.axes = [x, y, 0, 0];
+      pad.timestamp += 1;
+    };
+    navigator.getGamepads = () => [pad, null, null, null];
+  };
+  const { page, errors } = await playingPage((p) => p.evaluateOnNewDocument(fakePad));
+  const press = async (index, ms) => {
+    await page.evaluate((i) => window.testPad(i, true), index);
+    await sleep(ms);
+    await page.evaluate((i) => window.testPad(i, false), index);
+  };
+  await press(0, 150);
+  await waitFor(page, lastTrace, (pass) => pass.state === 1, "the game to start");
+  await sleep(2000);
+  const start = (await page.evaluate(lastTrace)).ship;
+  await press(13, 400);  // D-pad down
+  const down = (await page.evaluate(lastTrace)).ship;
+  assert.ok(down.y > start.y, `down: ${JSON.stringify([start, down])}`);
+  await page.evaluate(() => window.testStick(-1, 0));  // left stick to the left
+  await sleep(400);
+  await page.evaluate(() => window.testStick(0, 0));
+  const left = (await page.evaluate(lastTrace)).ship;
+  assert.ok(left.x < down.x, `left: ${JSON.stringify([down, left])}`);
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+test("on a touch screen, the pad and buttons sit beside the picture and play the game", async () => {
+  const { page, errors } = await playingPage((p) =>
+    p.setViewport({ width: 900, height: 500, hasTouch: true, isMobile: false }));
+  // The first touch brings the controls out.
+  await page.touchscreen.tap(450, 250);
+  const boxes = await page.evaluate(() => Object.fromEntries(["screen", "touch-pad", "touch-buttons"]
+    .map((id) => [id, document.getElementById(id).getBoundingClientRect().toJSON()])));
+  for (const id of ["touch-pad", "touch-buttons"]) {
+    const [a, b] = [boxes.screen, boxes[id]];
+    assert.ok(b.width > 0, `${id} hidden`);
+    const apart = a.right <= b.left || b.right <= a.left || a.bottom <= b.top || b.bottom <= a.top;
+    assert.ok(apart, `${id} overlaps the picture: ${JSON.stringify(boxes)}`);
+  }
+  const fire = await page.$('#touch-buttons button[data-key="29"]');
+  const box = await fire.boundingBox();
+  await page.touchscreen.touchStart(box.x + box.width / 2, box.y + box.height / 2);
+  await sleep(150);
+  await page.touchscreen.touchEnd();
+  await waitFor(page, lastTrace, (pass) => pass.state === 1, "the game to start");
+  if (SHOTS) await page.screenshot({ path: join(SHOTS, "touch-900x500.png") });
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+test("the page at two window sizes (screenshots kept when QUORVEN_WEB_SHOTS is set)", async () => {
+  for (const [width, height] of [[1280, 800], [640, 900]]) {
+    const { page, errors } = await playingPage((p) => p.setViewport({ width, height }));
+    await hold(page, "Control", 100);
+    await sleep(3000);
+    const layout = await page.evaluate(() => {
+      const canvas = document.getElementById("screen").getBoundingClientRect();
+      const box = document.getElementById("screen-box").getBoundingClientRect();
+      return { canvas: canvas.toJSON(), box: box.toJSON(), scrollWidth: document.body.scrollWidth };
+    });
+    // 4:3, as large as the box allows, centred, and no wider than the window.
+    const { canvas, box } = layout;
+    assert.ok(Math.abs(canvas.width / canvas.height - 4 / 3) < 0.01, JSON.stringify(layout));
+    assert.ok(Math.abs(canvas.width - box.width) <= 1 || Math.abs(canvas.height - box.height) <= 1,
+      JSON.stringify(layout));
+    assert.ok(Math.abs(canvas.left - box.left - (box.right - canvas.right)) <= 1, JSON.stringify(layout));
+    assert.ok(layout.scrollWidth <= width, JSON.stringify(layout));
+    if (SHOTS) {
+      mkdirSync(SHOTS, { recursive: true });
+      await page.screenshot({ path: join(SHOTS, `page-${width}x${height}.png`) });
+    }
+    assert.deepEqual(errors, []);
+    await page.close();
+  }
+});
