@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The include graph between the folders of src/: one line "FROM -> TO (N)" per pair of folders
 # where FROM's files include TO's headers N times. Fails (exit 1) when two folders include each
-# other, directly or round about, or when a file outside src/host/ includes SDL.
+# other, directly or round about, when a file outside src/host/ includes SDL, or when one outside
+# src/host/ and src/app/ includes emscripten's headers.
 set -euo pipefail
 cd "$(dirname "$0")/../src"
 edges=$(for file in */*.h */*.cpp; do
@@ -28,5 +29,10 @@ if [ -n "$sdl" ]; then
     echo "include-graph: SDL included outside host/:" $sdl
     status=1
 fi
-[ "$status" -eq 0 ] && echo "include-graph: no cycle; SDL only in host/"
+browser=$(grep -l -E '#include <emscripten' */*.h */*.cpp | grep -v -E '^(host|app)/' || true)
+if [ -n "$browser" ]; then
+    echo "include-graph: the browser's API included outside host/ and app/:" $browser
+    status=1
+fi
+[ "$status" -eq 0 ] && echo "include-graph: no cycle; SDL only in host/, the browser only in host/ and app/"
 exit "$status"

@@ -393,8 +393,10 @@
       ? "The game has ended. Press a key or click the picture to play again."
       : `The game ended with exit code ${code}. Press a key or click the picture to play again.`);
   }
-  function waitForPlay(resolve) {
-    playResolve = resolve;
+  function waitForPlay() {
+    return new Promise((resolve) => {
+      playResolve = resolve;
+    });
   }
   window.addEventListener("keydown", (event) => {
     if (ended && !["F11", "F12"].includes(event.code)) resumePlay();
@@ -431,13 +433,18 @@
       modeSet,
       runEnded,
       waitForPlay,
-      nextFrame(resolve) {
-        requestAnimationFrame(() => resolve());
+      nextFrame() {
+        return new Promise((resolve) => requestAnimationFrame(() => resolve()));
       },
       // A turn for the page without the 4 ms floor of nested timers.
-      soon(resolve) {
-        soonQueue.push(resolve);
-        soonChannel.port2.postMessage(0);
+      soon() {
+        return new Promise((resolve) => {
+          soonQueue.push(resolve);
+          soonChannel.port2.postMessage(0);
+        });
+      },
+      never() {
+        return new Promise(() => {});
       },
     },
     onRuntimeInitialized() {

@@ -6,10 +6,10 @@
 #include <optional>
 #include <string>
 
-#include "host/key_script.h"
 #include "app/trace.h"
-#include "game/game.h"
 #include "frame/startup.h"
+#include "game/game.h"
+#include "host/key_script.h"
 #include "host/web_host.h"
 #include "machine/machine.h"
 
@@ -35,15 +35,11 @@ void keepTrace(void*, const Game& current) {
     lastTrace = formatTraceLine(current);
 }
 
-EM_JS(double, webStandAt, (), {
-    return Module.page.standAt;
-});
-EM_JS(void, webRunEnded, (int code), {
-    Module.page.runEnded(code);
-});
-EM_ASYNC_JS(void, webWaitForPlay, (), {
-    await new Promise(resolve => Module.page.waitForPlay(resolve));
-});
+// clang-format off
+EM_JS(double, webStandAt, (), { return Module.page.standAt; });
+EM_JS(void, webRunEnded, (int code), { Module.page.runEnded(code); });
+EM_ASYNC_JS(void, webWaitForPlay, (), { await Module.page.waitForPlay(); });
+// clang-format on
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "host/pause_key.h"
 #include "machine/key_event.h"
 
 struct SdlScanCode {
@@ -118,5 +119,3 @@ inline constexpr SdlScanCode SDL_SCAN_CODES[] = {
 
 // The entry for an SDL key, or nullptr for a key a PC keyboard does not have.
 const SdlScanCode* findScanCode(SDL_Scancode sdl);
-// The Pause key's press: its whole sequence (E1 1D 45 E1 9D C5); it sends nothing on release.
-KeyEvent pauseKeyEvent();

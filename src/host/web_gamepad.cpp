@@ -33,8 +33,8 @@ void updateGamepad(WebGamepads& pads, int index, const GamepadReading& reading,
         return;
     }
     constexpr std::pair<int, int> BUTTONS[] = {
-        {GAMEPAD_UP, PAD_UP},       {GAMEPAD_DOWN, PAD_DOWN},   {GAMEPAD_LEFT, PAD_LEFT},
-        {GAMEPAD_RIGHT, PAD_RIGHT}, {GAMEPAD_A, BUTTON_A},      {GAMEPAD_B, BUTTON_B},
+        {GAMEPAD_UP, PAD_UP},          {GAMEPAD_DOWN, PAD_DOWN},    {GAMEPAD_LEFT, PAD_LEFT},
+        {GAMEPAD_RIGHT, PAD_RIGHT},    {GAMEPAD_A, BUTTON_A},       {GAMEPAD_B, BUTTON_B},
         {GAMEPAD_START, BUTTON_START}, {GAMEPAD_BACK, BUTTON_BACK},
     };
     for (auto [button, control] : BUTTONS)

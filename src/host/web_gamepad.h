@@ -28,8 +28,8 @@ constexpr int GAMEPAD_STICK_Y = 1;
 // One pad as the browser reports it on an animation frame.
 struct GamepadReading {
     bool connected = false;
-    bool standard = false;                     // the browser knows the pad's layout
-    std::array<double, GAMEPAD_AXES> axes{};   // -1 .. 1; y grows downwards
+    bool standard = false;                    // the browser knows the pad's layout
+    std::array<double, GAMEPAD_AXES> axes{};  // -1 .. 1; y grows downwards
     std::array<bool, GAMEPAD_BUTTONS> buttons{};
 };
 

@@ -7,8 +7,9 @@
 #include <cmath>
 #include <string_view>
 
-#include "host/web_key_codes.h"
 #include "host/headless_host.h"
+#include "host/pause_key.h"
+#include "host/web_key_codes.h"
 #include "machine/machine.h"
 
 namespace {
@@ -27,30 +28,20 @@ constexpr double AUDIO_QUEUE_TARGET_SECONDS = 0.045;
 constexpr double AUDIO_NOMINAL_RATE = 48000;
 
 // The page side (web/page.js) is reached through Module.page.
-EM_ASYNC_JS(void, webSleepUntilFrame, (), {
-    await new Promise(resolve => Module.page.nextFrame(resolve));
-});
-EM_ASYNC_JS(void, webYield, (), {
-    await new Promise(resolve => Module.page.soon(resolve));
-});
-EM_ASYNC_JS(void, webStandStill, (), {
-    await new Promise(() => {});
-});
+// clang-format off
+EM_ASYNC_JS(void, webSleepUntilFrame, (), { await Module.page.nextFrame(); });
+EM_ASYNC_JS(void, webYield, (), { await Module.page.soon(); });
+EM_ASYNC_JS(void, webStandStill, (), { await Module.page.never(); });
 EM_JS(void, webPresent, (const std::uint32_t* pixels, double frame), {
     Module.page.present(pixels, frame);
 });
-EM_JS(void, webModeSet, (int mode), {
-    Module.page.modeSet(mode);
-});
-EM_JS(double, webAudioRate, (), {
-    return Module.page.audio.rate();
-});
-EM_JS(double, webAudioQueued, (), {
-    return Module.page.audio.queued();
-});
+EM_JS(void, webModeSet, (int mode), { Module.page.modeSet(mode); });
+EM_JS(double, webAudioRate, (), { return Module.page.audio.rate(); });
+EM_JS(double, webAudioQueued, (), { return Module.page.audio.queued(); });
 EM_JS(void, webAudioPost, (const float* samples, int frames), {
     Module.page.audio.post(samples, frames);
 });
+// clang-format on
 
 WebHost& hostOf(void* user) {
     return *static_cast<WebHost*>(user);
@@ -257,8 +248,8 @@ void WebHost::pollGamepads() {
     for (int index = 0; index < MAX_WEB_GAMEPADS; ++index) {
         GamepadReading reading;
         EmscriptenGamepadEvent state;
-        if (index < count && emscripten_get_gamepad_status(index, &state) ==
-                                 EMSCRIPTEN_RESULT_SUCCESS) {
+        if (index < count &&
+            emscripten_get_gamepad_status(index, &state) == EMSCRIPTEN_RESULT_SUCCESS) {
             reading.connected = state.connected;
             reading.standard = std::string_view(state.mapping) == "standard";
             for (int a = 0; a < GAMEPAD_AXES && a < state.numAxes; ++a)

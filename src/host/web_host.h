@@ -21,8 +21,8 @@
 #include <memory>
 #include <vector>
 
-#include "host/web_gamepad.h"
 #include "host/audio_stream.h"
+#include "host/web_gamepad.h"
 #include "machine/host.h"
 #include "machine/key_event.h"
 
@@ -75,9 +75,9 @@ struct WebHost : Host {
 
     std::unique_ptr<AudioStream> audio_;
     std::vector<float> audioBuffer_;
-    double deviceRate_ = 0;      // the audio context's rate (0: no sound heard yet)
+    double deviceRate_ = 0;  // the audio context's rate (0: no sound heard yet)
     double lastFeedMs_ = -1;
-    double unheardFrames_ = 0;   // owed to the silent stand-in device
+    double unheardFrames_ = 0;  // owed to the silent stand-in device
 
     void snapshot(Machine& machine, std::uint64_t k);
     void present();

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "host/sdl_scan_codes.h"
+#include "host/web_key_codes.h"
 
 TEST(SdlScanCodes, TheGamesKeysSendTheirSetOneBytes) {
     struct Case {
@@ -52,4 +53,14 @@ TEST(SdlScanCodes, PauseSendsItsWholeSequenceOnThePress) {
     const std::uint8_t expected[] = {0xE1, 0x1D, 0x45, 0xE1, 0x9D, 0xC5};
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(event.bytes[i], expected[i]) << i;
+}
+
+TEST(SdlScanCodes, TheWebHostKnowsTheSameKeys) {
+    // The browser names keys its own way, but both hosts send the same set of PC keys.
+    std::set<int> sdlKeys, webKeys;
+    for (const SdlScanCode& entry : SDL_SCAN_CODES)
+        sdlKeys.insert(entry.prefix << 8 | entry.code);
+    for (const WebKeyCode& entry : WEB_KEY_CODES)
+        webKeys.insert(entry.prefix << 8 | entry.make);
+    EXPECT_EQ(sdlKeys, webKeys);
 }

@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Builds the site and the Node.js program (scripts/build-web.sh) and runs their tests: the page in
+# Debian's Chromium, headless, driven through puppeteer-core, and the Node.js build against the
+# native one. Installs Chromium and the test's npm packages when missing.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+if ! command -v chromium >/dev/null; then
+    sudo=""
+    [ "$(id -u)" -ne 0 ] && sudo="sudo"
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends chromium fonts-liberation
+fi
+scripts/build-web.sh
+cd tests/web
+[ -d node_modules/puppeteer-core ] || npm ci --no-audit --no-fund
+node --test
