@@ -4,7 +4,7 @@
 // key scripts recorded in the page, replayed natively, and dropped on the page.
 import assert from "node:assert/strict";
 import { spawnSync } from "node:child_process";
-import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { after, before, test } from "node:test";
@@ -86,6 +86,19 @@ test("?frames=N stands at retrace N showing the native screenshot of N", async (
   }
 });
 
+test("the page works from file:// too", async () => {
+  const frame = 90;
+  native(["--headless", "--frames", String(frame + 1), "--screenshot", `${frame}:native.png`]);
+  const expected = decodePng(readFileSync(join(work, "native.png")));
+  const { page, errors } = await openPage(chrome.browser,
+    `file://${join(ROOT, "build-web/site/index.html")}?frames=${frame}`);
+  await page.waitForSelector(`#screen[data-frame="${frame}"]`, { timeout: 20000 });
+  const url = await page.evaluate(() => document.getElementById("screen").toDataURL("image/png"));
+  assert.ok(decodePng(Buffer.from(url.split(",")[1], "base64")).rgb.equals(expected.rgb));
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
 test("on the clock: Ctrl starts the game, the arrows move the ship, 70 retraces a second, sound", async () => {
   const { page, errors } = await playingPage();
   assert.equal((await page.evaluate(lastTrace)).state, 0);
@@ -117,6 +130,74 @@ test("on the clock: Ctrl starts the game, the arrows move the ship, 70 retraces 
   assert.ok(played > 0.9 * seconds * later.audioRate, `${played} samples in ${seconds} s`);
   assert.ok(later.audioStarved - before.audioStarved < 0.02 * played,
     `${later.audioStarved - before.audioStarved} samples of silence`);
+
+  // A tab in front hides this one: machine time stops; shown again, the game goes on from there.
+  const hiddenAt = (await page.evaluate(lastTrace)).retrace;
+  const other = await chrome.browser.newPage();
+  await other.bringToFront();
+  await waitFor(page, () => document.visibilityState, (state) => state === "hidden", "hidden");
+  await sleep(2000);
+  assert.ok((await page.evaluate(lastTrace)).retrace - hiddenAt <= 2, "machine time ran while hidden");
+  await page.bringToFront();
+  const shown = Date.now();
+  await other.close();
+  await sleep(500);
+  const goneOn = (await page.evaluate(lastTrace)).retrace - hiddenAt;
+  const wall = (Date.now() - shown) / 1000;
+  assert.ok(goneOn > 10 && goneOn < (wall + 0.1) * 70.086 + 2, `${goneOn} retraces after ${wall} s`);
+  assert.notEqual((await page.evaluate(lastTrace)).state, 0, "back on the title: the run started over");
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+test("F12 and Save keys download the screen and the keys; F11 and Mute work and Mute is kept", async () => {
+  const { page, errors } = await playingPage();
+  const downloads = mkdtempSync(join(work, "downloads-"));
+  const cdp = await page.createCDPSession();
+  await cdp.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: downloads });
+  await hold(page, "Control", 100);
+  await sleep(500);
+  await page.keyboard.press("F12");
+  await page.click("#save-keys");
+  const files = await (async () => {
+    for (let i = 0; i < 100; ++i) {
+      const names = readdirSync(downloads);
+      if (names.length === 2 && names.every((name) => !name.endsWith(".crdownload"))) return names.sort();
+      await sleep(100);
+    }
+    return readdirSync(downloads);
+  })();
+  assert.equal(files.length, 2, JSON.stringify(files));
+  assert.match(files[0], /^quorven-\d{8}-\d{6}\.png$/);
+  assert.match(files[1], /^quorven-keys-\d{8}-\d{6}\.txt$/);
+  const shot = decodePng(readFileSync(join(downloads, files[0])));
+  assert.equal(`${shot.width}x${shot.height}`, "320x200");
+  const keys = readFileSync(join(downloads, files[1]), "utf8");
+  assert.match(keys, /^\d+ \+ctrl\n\d+ -ctrl\n$/);
+
+  await page.keyboard.press("F11");
+  await waitFor(page, () => document.fullscreenElement?.id, (id) => id === "stage", "fullscreen");
+  await page.keyboard.press("F11");
+  await waitFor(page, () => document.fullscreenElement, (element) => element === null, "a window again");
+
+  await page.click("#mute");
+  assert.equal(await page.$eval("#mute", (button) => button.getAttribute("aria-pressed")), "true");
+  await page.reload({ waitUntil: "load" });
+  assert.equal(await page.$eval("#mute", (button) => button.textContent), "Unmute");
+  await page.click("#mute");
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+test("Esc ends the program; a key powers it on again", async () => {
+  const { page, errors } = await playingPage();
+  await hold(page, "Escape", 100);
+  await waitFor(page, () => document.getElementById("status").textContent, (text) => /has ended/.test(text),
+    "the end");
+  assert.ok(await page.$eval("#screen", (canvas) => canvas.classList.contains("off")));
+  await page.keyboard.press("KeyA");
+  await waitFor(page, lastTrace, (pass) => pass && pass.retrace < 30, "a fresh start");
+  assert.ok(!(await page.$eval("#screen", (canvas) => canvas.classList.contains("off"))));
   assert.deepEqual(errors, []);
   await page.close();
 });
