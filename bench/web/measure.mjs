@@ -1,0 +1,105 @@
+// Figures of the WebAssembly build, printed as a table (they are measured, never asserted):
+//   the site's size, raw and gzipped; the time from navigation to the first frame in headless
+//   Chromium, and to standing at ?frames=1500 without the clock; the Node.js build's headless
+//   speed against the native one on a 6,000-retrace scripted game; the page's CPU use while the
+//   game plays at 70 Hz.
+// Run after scripts/build-web.sh and a native build: node bench/web/measure.mjs
+import { spawnSync } from "node:child_process";
+import { mkdtempSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { gzipSync } from "node:zlib";
+
+import { openPage, ROOT, SITE, startBrowser } from "../../tests/web/chromium.mjs";
+
+const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+const work = mkdtempSync(join(tmpdir(), "quorven-measure-"));
+
+// ---- Size
+let raw = 0, gzipped = 0;
+for (const name of readdirSync(SITE)) {
+  const body = readFileSync(join(SITE, name));
+  raw += body.length;
+  gzipped += gzipSync(body, { level: 9 }).length;
+  console.log(`site file       ${name.padEnd(14)} ${String(body.length).padStart(8)} bytes`);
+}
+console.log(`site total      ${String(raw).padStart(23)} bytes (${gzipped} gzipped)`);
+
+// ---- Node.js against native
+const script = readFileSync(join(ROOT, "tests/e2e/combat_story.keys"), "utf8") +
+  readFileSync(join(ROOT, "tests/web/second_game.keys"), "utf8");
+writeFileSync(join(work, "game.keys"), script);
+function timeRun(command, args) {
+  const times = [];
+  for (let i = 0; i < 5; ++i) {
+    const start = process.hrtime.bigint();
+    const result = spawnSync(command, args, { cwd: work });
+    if (result.status !== 0) throw new Error(`${command} failed: ${result.stderr}`);
+    times.push(Number(process.hrtime.bigint() - start) / 1e9);
+  }
+  return Math.min(...times);
+}
+const game = ["--headless", "--frames", "6000", "--input", "game.keys"];
+const empty = ["--headless", "--frames", "1"];
+const native = timeRun(join(ROOT, "build/quorven"), game);
+const node = timeRun(process.execPath, [join(ROOT, "build-web/quorven-node.js"), ...game]);
+const nodeStart = timeRun(process.execPath, [join(ROOT, "build-web/quorven-node.js"), ...empty]);
+console.log(`6,000 retraces  native ${native.toFixed(3)} s (${Math.round(6000 / native)} retraces/s), ` +
+  `Node.js ${node.toFixed(3)} s (${Math.round(6000 / node)} retraces/s, ${(node / native).toFixed(2)}x); ` +
+  `Node.js start-up and one retrace ${nodeStart.toFixed(3)} s`);
+
+// ---- In the browser
+const chrome = await startBrowser({ width: 1280, height: 800 });
+const firstFrames = [];
+for (let i = 0; i < 5; ++i) {
+  const { page } = await openPage(chrome.browser, `${chrome.base}index.html`);
+  await page.waitForFunction(() => window.quorven.stats().firstFrameAt > 0);
+  firstFrames.push(await page.evaluate(() => window.quorven.stats().firstFrameAt));
+  await page.close();
+}
+console.log(`first frame     ${median(firstFrames).toFixed(0)} ms after navigation (median of 5: ` +
+  `${firstFrames.map((t) => t.toFixed(0)).join(", ")})`);
+
+{
+  const { page } = await openPage(chrome.browser, `${chrome.base}index.html?frames=1500`);
+  await page.waitForSelector('#screen[data-frame="1500"]', { timeout: 60000 });
+  const standing = await page.evaluate(() => performance.now());
+  console.log(`?frames=1500    standing after ${standing.toFixed(0)} ms`);
+  await page.close();
+}
+
+// CPU: the renderer's main thread (DevTools' task time), and every Chromium process (/proc).
+function chromiumTicks() {
+  let ticks = 0;
+  for (const pid of readdirSync("/proc").filter((name) => /^\d+$/.test(name))) {
+    try {
+      const [command, stat] = [readFileSync(`/proc/${pid}/comm`, "utf8"), readFileSync(`/proc/${pid}/stat`, "utf8")];
+      if (!/chrom/.test(command)) continue;
+      const fields = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
+      ticks += Number(fields[11]) + Number(fields[12]);
+    } catch {
+      // The process ended meanwhile.
+    }
+  }
+  return ticks / 100;  // USER_HZ
+}
+for (const [label, keys] of [["title screen", []], ["playing", ["Control"]]]) {
+  const { page } = await openPage(chrome.browser, `${chrome.base}index.html`);
+  const cdp = await page.createCDPSession();
+  await cdp.send("Performance.enable");
+  for (const key of keys) await page.keyboard.press(key);
+  await sleep(2000);
+  const metric = async () => Object.fromEntries((await cdp.send("Performance.getMetrics")).metrics
+    .map((m) => [m.name, m.value]));
+  const [m0, c0, f0, t0] = [await metric(), chromiumTicks(), await page.evaluate(() => window.quorven.stats().frame), Date.now()];
+  await sleep(10000);
+  const [m1, c1, f1, t1] = [await metric(), chromiumTicks(), await page.evaluate(() => window.quorven.stats().frame), Date.now()];
+  const seconds = (t1 - t0) / 1000;
+  console.log(`CPU, ${label.padEnd(12)} main thread ${(100 * (m1.TaskDuration - m0.TaskDuration) / seconds).toFixed(1)} %` +
+    ` (script ${(100 * (m1.ScriptDuration - m0.ScriptDuration) / seconds).toFixed(1)} %), all Chromium processes ` +
+    `${(100 * (c1 - c0) / seconds).toFixed(1)} % of one core; ${((f1 - f0) / seconds).toFixed(2)} retraces/s`);
+  await page.close();
+}
+await chrome.close();
+rmSync(work, { recursive: true, force: true });
