@@ -112,6 +112,7 @@
         this.played = 0;
         this.starved = 0;
         this.quanta = 0;
+        this.peak = 0;
         this.port.onmessage = (event) => this.queue.push(event.data);
       }
       process(inputs, outputs) {
@@ -129,12 +130,13 @@
           }
         }
         this.played += filled;
+        for (let i = 0; i < filled; ++i) this.peak = Math.max(this.peak, Math.abs(out[i]));
         if (filled < out.length) {
           out.fill(0, filled);
           if (this.played > 0) this.starved += out.length - filled;
         }
         if (++this.quanta % 4 === 0)
-          this.port.postMessage({ played: this.played, starved: this.starved });
+          this.port.postMessage({ played: this.played, starved: this.starved, peak: this.peak });
         return true;
       }
     }
@@ -149,6 +151,7 @@
     posted: 0,
     played: 0,
     starved: 0,
+    peak: 0,  // the largest sample played so far
     reportedAt: 0,
     starting: false,
 
@@ -196,7 +199,10 @@
           numberOfInputs: 0,
           outputChannelCount: [1],
         });
-        node.port.onmessage = (event) => this.report(event.data.played, event.data.starved);
+        node.port.onmessage = (event) => {
+          this.peak = event.data.peak;
+          this.report(event.data.played, event.data.starved);
+        };
         node.connect(this.gain);
         this.port = node.port;
       } catch (e) {
@@ -219,6 +225,7 @@
             }
           }
           out.fill(0, filled);
+          for (let i = 0; i < filled; ++i) this.peak = Math.max(this.peak, Math.abs(out[i]));
           this.report(this.played + filled, this.starved + (this.played > 0 ? out.length - filled : 0));
         };
         node.connect(this.gain);
@@ -411,7 +418,7 @@
       say(canvas.dataset.frame ? `Standing at retrace ${standAt}.` : `Running to retrace ${standAt}…`);
     } else if (replayName && Module.calledRun && call("quorven_replaying")) {
       say(`Replaying ${replayName} from power-on; your keys count again once it ends.`);
-    } else if (!audio.ready) {
+    } else if (!audio.rate()) {
       say("Press a key or click the page to hear the music.");
     } else {
       say("");
@@ -465,6 +472,10 @@
         audioPosted: audio.posted,
         audioPlayed: audio.played,
         audioStarved: audio.starved,
+        audioPeak: audio.peak,
+        stream: Module.calledRun ? Object.fromEntries(
+          ["callbacks", "underruns", "gaps", "lateWrites", "dropped", "resyncs"]
+            .map((name, i) => [name, call("quorven_audio_counter", i)])) : {},
       };
     },
     recording: () => callText("quorven_recording"),

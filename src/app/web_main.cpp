@@ -69,6 +69,17 @@ EMSCRIPTEN_KEEPALIVE void quorven_key(int key, int press) {
     host.keyChange(static_cast<std::uint16_t>(key), press != 0);
 }
 
+// The live sound's counters: 0 callbacks, 1 underruns, 2 gaps, 3 late writes, 4 dropped writes,
+// 5 resyncs (see host/audio_stream.h).
+EMSCRIPTEN_KEEPALIVE double quorven_audio_counter(int which) {
+    const AudioCounters* c = host.audioCounters();
+    if (!c) return 0;
+    const std::atomic<std::uint64_t>* counters[] = {&c->callbacks,  &c->underruns, &c->gaps,
+                                                    &c->lateWrites, &c->dropped,   &c->resyncs};
+    if (which < 0 || which >= 6) return 0;
+    return static_cast<double>(counters[which]->load());
+}
+
 EMSCRIPTEN_KEEPALIVE int quorven_replaying() {
     return host.replaying() ? 1 : 0;
 }

@@ -20,11 +20,12 @@ constexpr double MAX_LAG_MS = 250;
 // Without the clock, the page gets a turn this often so that it stays responsive.
 constexpr double YIELD_EVERY_MS = 30;
 // The stream's notion of one device buffer: the chip trails machine time by its base latency
-// plus this, which covers the audio handed over on one animation frame (16.7 ms at 60 Hz, two
-// of them when one is missed).
-constexpr int AUDIO_BUFFER_FRAMES = 1536;
-// Frames kept queued in the worklet: enough to ride out a late animation frame.
-constexpr double AUDIO_QUEUE_TARGET_SECONDS = 0.045;
+// plus this (40 ms in all at 44.1 kHz), which covers the sound handed over on one animation
+// frame (16.7 ms at 60 Hz), so that it comes from machine time already settled.
+constexpr int AUDIO_BUFFER_FRAMES = 512;
+// Sound kept queued in the worklet: enough to ride out a late animation frame. What the player
+// hears trails the picture by the stream's latency plus this less one frame's worth: about 65 ms.
+constexpr double AUDIO_QUEUE_TARGET_SECONDS = 0.042;
 constexpr double AUDIO_NOMINAL_RATE = 48000;
 
 // The page side (web/page.js) is reached through Module.page.

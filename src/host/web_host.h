@@ -56,6 +56,8 @@ struct WebHost : Host {
     void restartClock() { clockStarted_ = false; }
 
     bool replaying() const { return nextEvent_ < script.size(); }
+    // The live sound's counters (nullptr while standing at a frame).
+    const AudioCounters* audioCounters() const { return audio_ ? &audio_->counters : nullptr; }
     std::uint64_t retraceShown() const { return shown_; }
 
   private:

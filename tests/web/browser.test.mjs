@@ -128,6 +128,7 @@ test("on the clock: Ctrl starts the game, the arrows move the ship, 70 retraces 
   assert.ok(later.audioRate > 0, "no audio context running");
   const played = later.audioPlayed - before.audioPlayed;
   assert.ok(played > 0.9 * seconds * later.audioRate, `${played} samples in ${seconds} s`);
+  assert.ok(later.audioPeak > 0.05, `the music is silent: peak ${later.audioPeak}`);
   assert.ok(later.audioStarved - before.audioStarved < 0.02 * played,
     `${later.audioStarved - before.audioStarved} samples of silence`);
 
