@@ -228,6 +228,31 @@ test("the keys recorded in the page replay natively to the same game", async () 
   await page.close();
 });
 
+test("losing the focus lets go of every held key; a bad ?frames says so and runs on the clock", async () => {
+  const { page, errors } = await playingPage();
+  await page.keyboard.down("ArrowUp");
+  await page.keyboard.down("Space");
+  await sleep(200);
+  await page.evaluate(() => window.dispatchEvent(new FocusEvent("blur")));
+  await sleep(200);
+  const script = await page.evaluate(() => window.quorven.recording());
+  const lines = script.trim().split("\n").map((line) => line.split(" ")[1]);
+  assert.deepEqual(lines, ["+up", "+space", "-up", "-space"]);
+  // The browser's own release after the focus came back sends nothing more.
+  await page.keyboard.up("ArrowUp");
+  await page.keyboard.up("Space");
+  await sleep(200);
+  assert.equal(await page.evaluate(() => window.quorven.recording()), script);
+  assert.deepEqual(errors, []);
+  await page.close();
+
+  const bad = await openPage(chrome.browser, `${chrome.base}index.html?frames=0`);
+  await waitFor(bad.page, () => window.quorven.stats().frame, (frame) => frame > 10, "frames on the clock");
+  assert.match(await bad.page.$eval("#fault", (line) => line.textContent), /\?frames needs a whole number/);
+  assert.deepEqual(bad.errors, []);
+  await bad.page.close();
+});
+
 async function drop(page, name, text) {
   await page.evaluate((fileName, contents) => {
     const transfer = new DataTransfer();
