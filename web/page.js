@@ -323,6 +323,11 @@
   // ---- Key scripts ----------------------------------------------------------------------------
   let replayName = "";
   function replay(name, text) {
+    if (standAt) {
+      const fault = "a key script replays on the clock: open the page without ?frames to watch it";
+      showFault(fault);
+      return fault;
+    }
     const fault = callWithText("quorven_replay", name, text);
     if (fault) {
       showFault(fault);

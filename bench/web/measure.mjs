@@ -50,7 +50,9 @@ console.log(`6,000 retraces  native ${native.toFixed(3)} s (${Math.round(6000 / 
   `Node.js start-up and one retrace ${nodeStart.toFixed(3)} s`);
 
 // ---- In the browser
-const chrome = await startBrowser({ width: 1280, height: 800 });
+const [windowWidth, windowHeight] = (process.env.QUORVEN_MEASURE_WINDOW || "1280x800").split("x").map(Number);
+const chrome = await startBrowser({ width: windowWidth, height: windowHeight });
+console.log(`window          ${windowWidth} x ${windowHeight}`);
 const firstFrames = [];
 for (let i = 0; i < 5; ++i) {
   const { page } = await openPage(chrome.browser, `${chrome.base}index.html`);

@@ -118,15 +118,17 @@ void WebHost::modeSet(Machine&, std::uint8_t mode) {
     webModeSet(mode);
 }
 
+// Standing at a frame, the machine takes no keys.
 void WebHost::keyChange(std::uint16_t key, bool press) {
-    pending_.push_back(makeKeyEvent(0, key, press));
+    if (standAt == 0) pending_.push_back(makeKeyEvent(0, key, press));
 }
 
 void WebHost::pauseKey() {
-    pending_.push_back(pauseKeyEvent());
+    if (standAt == 0) pending_.push_back(pauseKeyEvent());
 }
 
 void WebHost::releaseAll() {
+    if (standAt != 0) return;
     for (std::uint16_t key : heldOrder_)
         pending_.push_back(makeKeyEvent(0, key, false));
     releaseGamepads(pads_, pending_);
