@@ -13,4 +13,5 @@ fi
 scripts/build-web.sh
 cd tests/web
 [ -d node_modules/puppeteer-core ] || npm ci --no-audit --no-fund
-node --test
+# One file at a time: the clocked browser test keeps to the wall clock and wants the cores.
+node --test --test-concurrency=1
