@@ -328,27 +328,30 @@ test("a game pad's A starts the game and its D-pad steers", async () => {
 });
 
 test("on a touch screen, the pad and buttons sit beside the picture and play the game", async () => {
-  const { page, errors } = await playingPage((p) =>
-    p.setViewport({ width: 900, height: 500, hasTouch: true, isMobile: false }));
-  // The first touch brings the controls out.
-  await page.touchscreen.tap(450, 250);
-  const boxes = await page.evaluate(() => Object.fromEntries(["screen", "touch-pad", "touch-buttons"]
-    .map((id) => [id, document.getElementById(id).getBoundingClientRect().toJSON()])));
-  for (const id of ["touch-pad", "touch-buttons"]) {
-    const [a, b] = [boxes.screen, boxes[id]];
-    assert.ok(b.width > 0, `${id} hidden`);
-    const apart = a.right <= b.left || b.right <= a.left || a.bottom <= b.top || b.bottom <= a.top;
-    assert.ok(apart, `${id} overlaps the picture: ${JSON.stringify(boxes)}`);
+  for (const [width, height] of [[900, 500], [500, 900]]) {
+    const { page, errors } = await playingPage((p) =>
+      p.setViewport({ width, height, hasTouch: true, isMobile: false }));
+    // The first touch brings the controls out.
+    await page.touchscreen.tap(width / 2, height / 2);
+    const boxes = await page.evaluate(() => Object.fromEntries(["screen", "touch-pad", "touch-buttons"]
+      .map((id) => [id, document.getElementById(id).getBoundingClientRect().toJSON()])));
+    for (const id of ["touch-pad", "touch-buttons"]) {
+      const [a, b] = [boxes.screen, boxes[id]];
+      assert.ok(b.width > 0, `${id} hidden`);
+      const apart = a.right <= b.left || b.right <= a.left || a.bottom <= b.top || b.bottom <= a.top;
+      assert.ok(apart, `${width} x ${height}: ${id} overlaps the picture: ${JSON.stringify(boxes)}`);
+      assert.ok(b.right <= width && b.bottom <= height, `${id} off the page: ${JSON.stringify(boxes)}`);
+    }
+    const fire = await page.$('#touch-buttons button[data-key="29"]');
+    const box = await fire.boundingBox();
+    await page.touchscreen.touchStart(box.x + box.width / 2, box.y + box.height / 2);
+    await sleep(150);
+    await page.touchscreen.touchEnd();
+    await waitFor(page, lastTrace, (pass) => pass.state === 1, "the game to start");
+    if (SHOTS) await page.screenshot({ path: join(SHOTS, `touch-${width}x${height}.png`) });
+    assert.deepEqual(errors, []);
+    await page.close();
   }
-  const fire = await page.$('#touch-buttons button[data-key="29"]');
-  const box = await fire.boundingBox();
-  await page.touchscreen.touchStart(box.x + box.width / 2, box.y + box.height / 2);
-  await sleep(150);
-  await page.touchscreen.touchEnd();
-  await waitFor(page, lastTrace, (pass) => pass.state === 1, "the game to start");
-  if (SHOTS) await page.screenshot({ path: join(SHOTS, "touch-900x500.png") });
-  assert.deepEqual(errors, []);
-  await page.close();
 });
 
 test("the page at two window sizes (screenshots kept when QUORVEN_WEB_SHOTS is set)", async () => {
