@@ -21,7 +21,7 @@ target_link_libraries(quorven-web PRIVATE quorven_app quorven_web_host)
 # The unwound call chain is saved in a buffer of its own: room for the deepest wait (an
 # interrupt handler's port access reaching a retrace) many times over.
 target_link_options(quorven-web PRIVATE ${QUORVEN_WEB_COMMON} -sENVIRONMENT=web -sASYNCIFY=1
-                    -sASYNCIFY_STACK_SIZE=65536
+                    -sASYNCIFY_STACK_SIZE=16384
                     "-sEXPORTED_FUNCTIONS=${web_exports}"
                     "-sEXPORTED_RUNTIME_METHODS=UTF8ToString,stringToUTF8,lengthBytesUTF8")
 set_target_properties(quorven-web PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}"
