@@ -238,7 +238,7 @@ void WebHost::feedAudio(std::uint64_t settled) {
         unheardFrames_ -= frames;
     }
     lastFeedMs_ = now;
-    int count = static_cast<int>(std::clamp(frames, 0.0, 2.0 * AUDIO_BUFFER_FRAMES));
+    int count = static_cast<int>(std::max(frames, 0.0));
     if (count == 0) return;
     audioBuffer_.resize(static_cast<std::size_t>(count));
     audioRender(*audio_, audioBuffer_.data(), count, static_cast<std::int64_t>(now * 1e6));
