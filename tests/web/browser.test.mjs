@@ -379,3 +379,33 @@ test("the page at two window sizes (screenshots kept when QUORVEN_WEB_SHOTS is s
     await page.close();
   }
 });
+
+test("animation frames faster than the machine's retraces leave it at 70.086 Hz", async () => {
+  // Without the frame-rate limit Chromium's animation frames come at 100 Hz and more, as on a
+  // 120 or 144 Hz screen.
+  const fast = await startBrowser({ extraArgs: ["--disable-frame-rate-limit", "--disable-gpu-vsync"] });
+  try {
+    const { page, errors } = await openPage(fast.browser, `${fast.base}index.html`);
+    await waitFor(page, () => window.quorven.stats().frame, (frame) => frame > 0, "a first frame");
+    const rate = await page.evaluate(() => new Promise((done) => {
+      let frames = 0;
+      const start = performance.now();
+      const count = () => {
+        frames += 1;
+        if (performance.now() - start < 2000) requestAnimationFrame(count);
+        else done((1000 * frames) / (performance.now() - start));
+      };
+      requestAnimationFrame(count);
+    }));
+    assert.ok(rate > 80, `animation frames at ${rate.toFixed(1)} Hz`);
+    const before = await page.evaluate(() => [window.quorven.stats().frame, performance.now()]);
+    await sleep(5000);
+    const later = await page.evaluate(() => [window.quorven.stats().frame, performance.now()]);
+    const expected = ((later[1] - before[1]) / 1000) * 70.086;
+    assert.ok(Math.abs(later[0] - before[0] - expected) < 0.03 * expected,
+      `${later[0] - before[0]} retraces where ${expected.toFixed(0)} were due`);
+    assert.deepEqual(errors, []);
+  } finally {
+    await fast.close();
+  }
+});

@@ -10,7 +10,7 @@ export const ROOT = new URL("../../", import.meta.url).pathname;
 export const SITE = join(ROOT, "build-web/site");
 
 // Starts the browser with a fresh profile; `close()` ends it and removes the profile.
-export async function startBrowser({ width = 1280, height = 900 } = {}) {
+export async function startBrowser({ width = 1280, height = 900, extraArgs = [] } = {}) {
   const profile = await mkdtemp(join(tmpdir(), "quorven-chromium-"));
   const args = [
     "--headless",
@@ -25,6 +25,7 @@ export async function startBrowser({ width = 1280, height = 900 } = {}) {
     "--disable-background-timer-throttling",
     "--disable-renderer-backgrounding",
     "--disable-backgrounding-occluded-windows",
+    ...extraArgs,
   ];
   // Chromium's sandbox refuses to start as root.
   if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
