@@ -19,9 +19,12 @@ target_link_libraries(quorven_web_host PUBLIC quorven_host)
 add_executable(quorven-web app/web_main.cpp)
 target_link_libraries(quorven-web PRIVATE quorven_app quorven_web_host)
 # The unwound call chain is saved in a buffer of its own: room for the deepest wait (an
-# interrupt handler's port access reaching a retrace) many times over.
+# interrupt handler's port access reaching a retrace) many times over. Only the program's own
+# code waits; the C and C++ libraries (their virtual and indirect calls look as if they might)
+# are left as they are, smaller and faster.
 target_link_options(quorven-web PRIVATE ${QUORVEN_WEB_COMMON} -sENVIRONMENT=web -sASYNCIFY=1
                     -sASYNCIFY_STACK_SIZE=16384
+                    "-sASYNCIFY_REMOVE=['std::*','__cxxabiv1::*','*printf*','*scanf*','fmt_fp','pad','pop_arg','out','__toread','__shgetc','__floatscan','scanexp','strtox*']"
                     "-sEXPORTED_FUNCTIONS=${web_exports}"
                     "-sEXPORTED_RUNTIME_METHODS=UTF8ToString,stringToUTF8,lengthBytesUTF8")
 set_target_properties(quorven-web PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}"
