@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the site and the Node.js program (scripts/build-web.sh) and runs their tests: the page in
 # Debian's Chromium, headless, driven through puppeteer-core, and the Node.js build against the
-# native one. Installs Chromium and the test's npm packages when missing.
+# native one (built too). Installs Chromium and the test's npm packages when missing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 if ! command -v chromium >/dev/null; then
@@ -11,6 +11,10 @@ if ! command -v chromium >/dev/null; then
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends chromium fonts-liberation
 fi
 scripts/build-web.sh
+# The tests hold the page and the Node.js program up against the native program.
+native=${NATIVE_BUILD:-$PWD/build}
+cmake --build "$native" -j"$(nproc)" --target quorven
+export QUORVEN_NATIVE="$native/quorven"
 cd tests/web
 [ -d node_modules/puppeteer-core ] || npm ci --no-audit --no-fund
 # One file at a time: the clocked browser test keeps to the wall clock and wants the cores.
