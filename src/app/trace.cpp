@@ -59,7 +59,7 @@ std::string formatTraceLine(const Game& game) {
     out.reserve(4096);
     out += '{';
     field(out, "frame", static_cast<long long>(game.frame.passNumber));
-    field(out, "retrace", static_cast<long long>(game.frame.passRetrace));
+    field(out, "retrace", static_cast<long long>(game.machine.vga.retraceSeen));
     field(out, "state", game.frame.gameState);
     field(out, "colourPhase", game.frame.colourPhase);
     field(out, "score", world.counters.score);

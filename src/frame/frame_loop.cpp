@@ -16,7 +16,6 @@ void waitForRetrace(Game& game) {
     }
     while (!(in(game.machine, VGA_INPUT_STATUS_PORT) & VGA_RETRACE_BIT)) {
     }
-    game.frame.passRetrace = game.machine.time / RETRACE_PERIOD_US;
 }
 
 namespace {

@@ -1,17 +1,19 @@
 #include "frame/keyboard.h"
 
 #include "game/game.h"
+#include "machine/services.h"
 
 void installKeyboardHandler(Game& game) {
     cli(game.machine);
-    game.keyboard.savedKeyboardVector = game.machine.vectorTable[9];
-    game.machine.vectorTable[9] = registerHandler(game.machine, keyboardInterrupt, &game);
+    game.keyboard.savedKeyboardVector = game.machine.vectorTable[KEYBOARD_INTERRUPT];
+    game.machine.vectorTable[KEYBOARD_INTERRUPT] =
+        registerHandler(game.machine, keyboardInterrupt, &game);
     sti(game.machine);
 }
 
 void restoreKeyboardHandler(Game& game) {
     cli(game.machine);
-    game.machine.vectorTable[9] = game.keyboard.savedKeyboardVector;
+    game.machine.vectorTable[KEYBOARD_INTERRUPT] = game.keyboard.savedKeyboardVector;
     sti(game.machine);
 }
 

@@ -3,6 +3,7 @@
 #include "frame/frame_loop.h"
 #include "frame/keyboard.h"
 #include "game/game.h"
+#include "machine/services.h"
 #include "music/embedded_module.h"
 #include "screens/status_line.h"
 #include "video/background.h"
@@ -15,14 +16,14 @@ namespace {
 
 void setVideoMode(Machine& machine, std::uint8_t mode) {
     Registers registers;
-    registers.ax = mode;
-    softwareInterrupt(machine, 0x10, registers);
+    registers.ax = serviceAx(VIDEO_SET_MODE, mode);
+    softwareInterrupt(machine, VIDEO_BIOS_INTERRUPT, registers);
 }
 
 [[noreturn]] void dosExit(Machine& machine, std::uint8_t code) {
     Registers registers;
-    registers.ax = static_cast<std::uint16_t>(0x4C00 | code);
-    softwareInterrupt(machine, 0x21, registers);
+    registers.ax = serviceAx(DOS_EXIT, code);
+    softwareInterrupt(machine, DOS_INTERRUPT, registers);
     throw ProgramExit{code};  // not reached: the service ends the program
 }
 
@@ -31,13 +32,13 @@ void setVideoMode(Machine& machine, std::uint8_t mode) {
 void startUp(Game& game) {
     Machine& machine = game.machine;
     Registers vgaCheck;
-    vgaCheck.ax = 0x1A00;
-    softwareInterrupt(machine, 0x10, vgaCheck);
-    if (vgaCheck.al() != 0x1A) exitProgram(game, false);
+    vgaCheck.ax = VIDEO_DISPLAY_COMBINATION;
+    softwareInterrupt(machine, VIDEO_BIOS_INTERRUPT, vgaCheck);
+    if (vgaCheck.al() != VIDEO_DISPLAY_COMBINATION_SUPPORTED) exitProgram(game, false);
 
     preparePathTable(game);
     installKeyboardHandler(game);
-    setVideoMode(machine, 0x13);
+    setVideoMode(machine, VIDEO_MODE_13H);
     uploadPalette(machine, 0, 768, GAME_PALETTE.data());
     game.world.counters.highScore = DEFAULT_HIGH_SCORE;
     writeStatusLabel(game.screens.statusLine);
@@ -66,7 +67,7 @@ void startMusic(Game& game) {
 void exitProgram(Game& game, bool started) {
     if (!started) dosExit(game.machine, 1);
     musicService(game.music, MUSIC_SHUTDOWN);
-    setVideoMode(game.machine, 0x03);
+    setVideoMode(game.machine, VIDEO_MODE_TEXT);
     restoreKeyboardHandler(game);
     dosExit(game.machine, 0);
 }

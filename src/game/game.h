@@ -18,8 +18,7 @@ constexpr std::uint16_t GAME_OVER = 2;
 struct FrameState {
     std::uint16_t gameState = TITLE;
     std::uint16_t colourPhase = 0;
-    std::uint64_t passNumber = 0;   // passes of the frame loop so far (for observers)
-    std::uint64_t passRetrace = 0;  // the retrace that started the current pass
+    std::uint64_t passNumber = 0;  // passes of the frame loop so far (for observers)
 };
 
 // Called at the end of every pass of the frame loop, after the colour phase step and before the

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "machine/host.h"
+#include "machine/services.h"
 
 namespace {
 
@@ -82,8 +83,9 @@ void waitTo(Machine& machine, std::uint64_t target) {
 void resetMachine(Machine& machine, Host* host) {
     machine = Machine{};
     machine.host = host;
-    machine.vectorTable[8] = registerHandler(machine, machineTimerHandler, nullptr);
-    machine.vectorTable[9] = registerHandler(machine, machineKeyboardHandler, nullptr);
+    machine.vectorTable[TIMER_INTERRUPT] = registerHandler(machine, machineTimerHandler, nullptr);
+    machine.vectorTable[KEYBOARD_INTERRUPT] =
+        registerHandler(machine, machineKeyboardHandler, nullptr);
 }
 
 FarPointer registerHandler(Machine& machine, InterruptHandler function, void* context) {
@@ -137,7 +139,7 @@ std::uint8_t in(Machine& machine, std::uint16_t port) {
     bool statusRead = false;
     switch (port) {
         case VGA_INPUT_STATUS_PORT:
-            value = vgaInputStatus(machine.time);
+            value = vgaReadInputStatus(machine.vga, machine.time);
             statusRead = true;
             break;
         case KEYBOARD_DATA_PORT:
@@ -149,10 +151,10 @@ std::uint8_t in(Machine& machine, std::uint16_t port) {
         case PIC_DATA_PORT:
             value = machine.pic.mask;
             break;
-        case OPL_CARD_INDEX_PORT:
+        case OPL_INDEX_PORT:
             value = oplReadStatus(machine.opl, machine.time);
             break;
-        case OPL_CARD_DATA_PORT:
+        case OPL_DATA_PORT:
             value = machine.opl.connected ? 0x00 : 0xFF;
             break;
         default:
@@ -206,10 +208,10 @@ void out(Machine& machine, std::uint16_t port, std::uint8_t value) {
         case PIT_CHANNEL0_PORT:
             timerWriteChannel0(machine.timer, value, machine.time);
             break;
-        case OPL_CARD_INDEX_PORT:
+        case OPL_INDEX_PORT:
             oplWriteIndex(machine.opl, value);
             break;
-        case OPL_CARD_DATA_PORT:
+        case OPL_DATA_PORT:
             oplWriteData(machine.opl, value, machine.time);
             break;
         default:
@@ -227,6 +229,17 @@ void cli(Machine& machine) {
 void sti(Machine& machine) {
     machine.interruptsEnabled = true;
     deliverInterrupts(machine);
+}
+
+CpuFlags pushf(const Machine& machine) {
+    return machine.interruptsEnabled ? INTERRUPT_FLAG : 0;
+}
+
+void popf(Machine& machine, CpuFlags flags) {
+    if (flags & INTERRUPT_FLAG)
+        sti(machine);
+    else
+        cli(machine);
 }
 
 void halt(Machine& machine) {
@@ -247,32 +260,31 @@ std::uint8_t* videoMemory(Machine& machine) {
 }
 
 void softwareInterrupt(Machine& machine, std::uint8_t number, Registers& registers) {
-    if (number == 0x10) {
-        if (registers.ax == 0x1A00) {
-            // Display combination: AL = 1Ah when the function (and so a VGA) is there.
+    if (number == VIDEO_BIOS_INTERRUPT) {
+        if (registers.ax == VIDEO_DISPLAY_COMBINATION) {
             if (machine.host && machine.host->vgaPresent()) {
-                registers.ax = 0x001A;
-                registers.bx = 0x0008;  // VGA with analogue colour display
+                registers.ax = VIDEO_DISPLAY_COMBINATION_SUPPORTED;
+                registers.bx = VIDEO_VGA_COLOUR_DISPLAY;
             }
             return;
         }
-        if (registers.ah() == 0x00) {
+        if (registers.ah() == VIDEO_SET_MODE) {
             vgaSetMode(machine.vga, registers.al());
             if (machine.host) machine.host->modeSet(machine, registers.al());
         }
         return;
     }
-    if (number == 0x21) {
+    if (number == DOS_INTERRUPT) {
         switch (registers.ah()) {
-            case 0x4C:
+            case DOS_EXIT:
                 throw ProgramExit{registers.al()};
-            case 0x35: {  // get vector: ES:BX
+            case DOS_GET_VECTOR: {
                 FarPointer pointer = machine.vectorTable[registers.al()];
                 registers.es = static_cast<std::uint16_t>(pointer >> 16);
                 registers.bx = static_cast<std::uint16_t>(pointer & 0xFFFF);
                 return;
             }
-            case 0x25:  // set vector from DS:DX
+            case DOS_SET_VECTOR:
                 machine.vectorTable[registers.al()] =
                     (static_cast<FarPointer>(registers.ds) << 16) | registers.dx;
                 return;

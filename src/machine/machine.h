@@ -84,6 +84,14 @@ void out(Machine& machine, std::uint16_t port, std::uint8_t value);
 
 void cli(Machine& machine);
 void sti(Machine& machine);
+
+// The CPU's flags word as pushf saves it; of its bits the machine keeps only the interrupt flag.
+using CpuFlags = std::uint16_t;
+constexpr CpuFlags INTERRUPT_FLAG = 0x0200;
+// pushf: the flags as they stand, for a later popf.
+CpuFlags pushf(const Machine& machine);
+// popf: puts the interrupt flag back as pushf saw it; setting it takes what is pending, as sti.
+void popf(Machine& machine, CpuFlags flags);
 // Sleeps until an interrupt has been delivered (moving time to the next event if none is pending).
 void halt(Machine& machine);
 

@@ -13,8 +13,10 @@
 
 #include "opl2/opl_timers.h"
 
-constexpr std::uint16_t OPL_CARD_INDEX_PORT = 0x388;
-constexpr std::uint16_t OPL_CARD_DATA_PORT = 0x389;
+// Port 388h: write = register number, read = status (bit 7 IRQ, bit 6 timer 1, bit 5 timer 2).
+// Port 389h: write = value for the register last selected.
+constexpr std::uint16_t OPL_INDEX_PORT = 0x388;
+constexpr std::uint16_t OPL_DATA_PORT = 0x389;
 constexpr int OPL_MAX_LISTENERS = 4;
 
 using OplWriteListener = void (*)(void* context, std::uint64_t time, std::uint8_t reg,

@@ -1,6 +1,7 @@
 #include "machine/vga.h"
 
 #include "machine/machine.h"
+#include "machine/services.h"
 
 void vgaWriteDacIndex(Vga& vga, std::uint8_t index) {
     vga.writeIndex = index;
@@ -20,6 +21,12 @@ std::uint8_t vgaInputStatus(std::uint64_t time) {
     return (time % RETRACE_PERIOD_US) < RETRACE_PULSE_US ? VGA_RETRACE_BIT : 0;
 }
 
+std::uint8_t vgaReadInputStatus(Vga& vga, std::uint64_t time) {
+    std::uint8_t status = vgaInputStatus(time);
+    if (status & VGA_RETRACE_BIT) vga.retraceSeen = time / RETRACE_PERIOD_US;
+    return status;
+}
+
 std::uint64_t vgaNextStatusChange(std::uint64_t time) {
     if (time < RETRACE_PERIOD_US) return RETRACE_PERIOD_US;
     std::uint64_t phase = time % RETRACE_PERIOD_US;
@@ -29,5 +36,5 @@ std::uint64_t vgaNextStatusChange(std::uint64_t time) {
 
 void vgaSetMode(Vga& vga, std::uint8_t mode) {
     vga.mode = mode;
-    if (mode == 0x13) vga.memory.fill(0);
+    if (mode == VIDEO_MODE_13H) vga.memory.fill(0);
 }

@@ -18,13 +18,18 @@ struct Vga {
     std::array<std::uint8_t, 768> dac{};  // 6-bit R, G, B per colour
     std::uint8_t writeIndex = 0;
     std::uint8_t component = 0;  // 0..2 within the current triplet
-    std::uint8_t mode = 3;
+    std::uint8_t mode = 3;       // text mode after power-on
+    // The retrace in which a status read last saw the retrace bit set: after a program's wait
+    // for the retrace, the retrace it waited for (what the trace reports for a pass).
+    std::uint64_t retraceSeen = 0;
 };
 
 void vgaWriteDacIndex(Vga& vga, std::uint8_t index);
 void vgaWriteDacData(Vga& vga, std::uint8_t value);
 // Bit 3 set during the first RETRACE_PULSE_US of each retrace period (from retrace 1 on).
 std::uint8_t vgaInputStatus(std::uint64_t time);
+// A program's read of the status port at `time`: the status, noting the retrace it saw.
+std::uint8_t vgaReadInputStatus(Vga& vga, std::uint64_t time);
 // The first time after t at which the retrace bit changes.
 std::uint64_t vgaNextStatusChange(std::uint64_t time);
 // Mode set through the BIOS: mode 13h clears video memory.

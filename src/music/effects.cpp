@@ -196,10 +196,10 @@ void slideVolume(MusicPlayer& player, int channel, std::uint8_t parameter) {
 
 void programTimer(MusicPlayer& player, std::uint16_t divisor) {
     Machine& machine = *player.machine;
-    bool enabled = machine.interruptsEnabled;
+    CpuFlags flags = pushf(machine);
     cli(machine);
     out(machine, PIT_CONTROL_PORT, PIT_MODE_SQUARE_WAVE);
     out(machine, PIT_CHANNEL0_PORT, static_cast<std::uint8_t>(divisor & 0xFF));
     out(machine, PIT_CHANNEL0_PORT, static_cast<std::uint8_t>(divisor >> 8));
-    if (enabled) sti(machine);
+    popf(machine, flags);
 }

@@ -1,19 +1,18 @@
 // Every access of the music player to the FM chip: the two ports, the delay reads the chip needs
 // after each write, the register copy that lets unchanged writes be skipped, detection and reset.
 //
-// Port 388h: write = register number, read = status (bit 7 IRQ, bit 6 timer 1, bit 5 timer 2).
-// Port 389h: write = value for the register last selected.
-// A chip access: register number to 388h, 8 reads of 388h, value to 389h, 35 reads of 389h —
-// 45 port accesses, about 45 us, whatever the processor's speed.
+// The card's two ports are OPL_INDEX_PORT (388h) and OPL_DATA_PORT (389h) of machine/opl2_card.h.
+// A chip access: register number to 388h, 8 reads of 388h, value to 389h, 35 reads of 389h — 45
+// port accesses, about 45 us, whatever the processor's speed.
 #pragma once
 
 #include <array>
 #include <cstdint>
 
+#include "machine/opl2_card.h"
+
 struct Machine;
 
-constexpr std::uint16_t OPL_INDEX_PORT = 0x388;
-constexpr std::uint16_t OPL_DATA_PORT = 0x389;
 constexpr int OPL_INDEX_DELAY_READS = 8;
 constexpr int OPL_DATA_DELAY_READS = 35;
 constexpr std::uint8_t OPL_DETECT_FAILURE = 4;

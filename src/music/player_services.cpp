@@ -1,5 +1,7 @@
 #include "music/player_services.h"
 
+#include "machine/services.h"
+
 namespace {
 
 MusicResult failure(std::uint8_t code = 0) {
@@ -12,17 +14,17 @@ bool validSlot(std::uint8_t slot) {
 
 FarPointer getTimerVector(Machine& machine) {
     Registers registers;
-    registers.ax = static_cast<std::uint16_t>((DOS_GET_VECTOR << 8) | TIMER_INTERRUPT);
-    softwareInterrupt(machine, 0x21, registers);
+    registers.ax = serviceAx(DOS_GET_VECTOR, TIMER_INTERRUPT);
+    softwareInterrupt(machine, DOS_INTERRUPT, registers);
     return (static_cast<FarPointer>(registers.es) << 16) | registers.bx;
 }
 
 void setTimerVector(Machine& machine, FarPointer vector) {
     Registers registers;
-    registers.ax = static_cast<std::uint16_t>((DOS_SET_VECTOR << 8) | TIMER_INTERRUPT);
+    registers.ax = serviceAx(DOS_SET_VECTOR, TIMER_INTERRUPT);
     registers.ds = static_cast<std::uint16_t>(vector >> 16);
     registers.dx = static_cast<std::uint16_t>(vector & 0xFFFF);
-    softwareInterrupt(machine, 0x21, registers);
+    softwareInterrupt(machine, DOS_INTERRUPT, registers);
 }
 
 void saveTimerVectorOnce(MusicPlayer& player) {
@@ -177,11 +179,13 @@ MusicResult musicService(MusicPlayer& player, std::uint16_t service, const Music
     // While the timer drives the ticks, a service from outside the tick runs with the interrupt
     // held off; install and shutdown manage the interrupt flag themselves.
     Machine& machine = *player.machine;
-    bool holdOff = player.timerInstalled && machine.interruptsEnabled &&
-                   service != MUSIC_INSTALL_TIMER && service != MUSIC_SHUTDOWN;
-    if (holdOff) cli(machine);
+    bool holdOff =
+        player.timerInstalled && service != MUSIC_INSTALL_TIMER && service != MUSIC_SHUTDOWN;
+    if (!holdOff) return runService(player, service, args);
+    CpuFlags flags = pushf(machine);
+    cli(machine);
     MusicResult result = runService(player, service, args);
-    if (holdOff) sti(machine);
+    popf(machine, flags);
     return result;
 }
 

@@ -18,10 +18,6 @@ constexpr std::uint16_t MUSIC_SET_VOLUME = 7;
 constexpr std::uint16_t MUSIC_SHUTDOWN = 10;
 constexpr std::uint16_t MUSIC_LAST_SERVICE = 10;
 
-constexpr std::uint8_t TIMER_INTERRUPT = 8;
-constexpr std::uint8_t DOS_SET_VECTOR = 0x25;
-constexpr std::uint8_t DOS_GET_VECTOR = 0x35;
-
 struct MusicArgs {
     std::uint8_t slot = 0;
     const std::uint8_t* module = nullptr;  // a module image, kept by the caller while loaded

@@ -48,9 +48,9 @@ Captured capture() {
     Captured result;
     for (const TimedWrite& write : SCRIPT) {
         if (machine->time < write.time) advanceTime(*machine, write.time);
-        out(*machine, OPL_CARD_INDEX_PORT, write.reg);
+        out(*machine, OPL_INDEX_PORT, write.reg);
         result.dataTimes.push_back(machine->time);
-        out(*machine, OPL_CARD_DATA_PORT, write.value);
+        out(*machine, OPL_DATA_PORT, write.value);
     }
     advanceTime(*machine, END_TIME);
     std::string error;

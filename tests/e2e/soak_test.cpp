@@ -119,10 +119,10 @@ void checkPass(void* context, const Game& game) {
     if (game.frame.gameState > GAME_OVER) fault(report, game, "an unknown game state");
     // The frame loop keeps pace with the display: a pass that ended before the next retrace (no
     // pause held it) is followed by a pass that starts at that retrace, never one later.
-    if (report.previousEndedInTime && game.frame.passRetrace != report.previousRetrace + 1)
+    if (report.previousEndedInTime && game.machine.vga.retraceSeen != report.previousRetrace + 1)
         fault(report, game, "a retrace skipped between two passes");
-    report.previousRetrace = game.frame.passRetrace;
-    report.previousEndedInTime = game.machine.time < retraceStart(game.frame.passRetrace + 1);
+    report.previousRetrace = game.machine.vga.retraceSeen;
+    report.previousEndedInTime = game.machine.time < retraceStart(game.machine.vga.retraceSeen + 1);
     if (game.frame.gameState == PLAYING && report.previousState == TITLE) ++report.gamesStarted;
     if (game.frame.gameState == GAME_OVER && report.previousState == PLAYING) ++report.gameOvers;
     report.previousState = game.frame.gameState;

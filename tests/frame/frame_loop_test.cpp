@@ -20,7 +20,7 @@ void recordPass(void* context, const Game& game) {
     auto* recorder = static_cast<Recorder*>(context);
     recorder->states.push_back(game.frame.gameState);
     recorder->phases.push_back(game.frame.colourPhase);
-    recorder->retraces.push_back(game.frame.passRetrace);
+    recorder->retraces.push_back(game.machine.vga.retraceSeen);
 }
 
 struct LoopRun {

@@ -189,6 +189,45 @@ TEST(Machine, InterruptsWaitWhileDisabled) {
     EXPECT_EQ(counter.calls, 1);
 }
 
+TEST(Machine, PopfPutsTheInterruptFlagBackAsPushfSawIt) {
+    auto machine = freshMachine();
+    Counter counter;
+    machine->vectorTable[9] = registerHandler(*machine, readingKeyboard, &counter);
+    // Saved while disabled: popf leaves interrupts off, the byte keeps waiting.
+    cli(*machine);
+    CpuFlags disabled = pushf(*machine);
+    keyboardReceive(machine->keyboard, 0x39);
+    popf(*machine, disabled);
+    EXPECT_FALSE(machine->interruptsEnabled);
+    EXPECT_EQ(counter.calls, 0);
+    // Saved while enabled: popf after a cli enables them again and takes the waiting byte.
+    sti(*machine);
+    EXPECT_EQ(counter.calls, 1);
+    CpuFlags enabled = pushf(*machine);
+    EXPECT_EQ(enabled & INTERRUPT_FLAG, INTERRUPT_FLAG);
+    cli(*machine);
+    keyboardReceive(machine->keyboard, 0xB9);
+    (void)in(*machine, KEYBOARD_DATA_PORT);
+    EXPECT_EQ(counter.calls, 1);
+    popf(*machine, enabled);
+    EXPECT_TRUE(machine->interruptsEnabled);
+    EXPECT_EQ(counter.calls, 2);
+    EXPECT_EQ(counter.lastByte, 0xB9);
+}
+
+TEST(Machine, TheStatusPortNotesTheRetraceAProgramSaw) {
+    auto machine = freshMachine();
+    // Between pulses nothing is noted; a read inside retrace 3's pulse notes 3.
+    advanceTime(*machine, retraceStart(2) + RETRACE_PULSE_US);
+    (void)in(*machine, VGA_INPUT_STATUS_PORT);
+    EXPECT_EQ(machine->vga.retraceSeen, 0u);
+    advanceTime(*machine, retraceStart(3) + RETRACE_PULSE_US - 1);
+    EXPECT_EQ(in(*machine, VGA_INPUT_STATUS_PORT) & VGA_RETRACE_BIT, VGA_RETRACE_BIT);
+    EXPECT_EQ(machine->vga.retraceSeen, 3u);
+    advanceTime(*machine, retraceStart(4) + 10);
+    EXPECT_EQ(machine->vga.retraceSeen, 3u) << "time alone notes nothing";
+}
+
 TEST(Machine, HaltSleepsUntilAnInterrupt) {
     auto machine = freshMachine();
     Counter counter;
@@ -244,17 +283,17 @@ TEST(Machine, VideoBiosAndDosServices) {
 TEST(Machine, OplCardTimerAndMissingCard) {
     auto machine = freshMachine();
     auto writeRegister = [&](std::uint8_t reg, std::uint8_t value) {
-        out(*machine, OPL_CARD_INDEX_PORT, reg);
-        out(*machine, OPL_CARD_DATA_PORT, value);
+        out(*machine, OPL_INDEX_PORT, reg);
+        out(*machine, OPL_DATA_PORT, value);
     };
     writeRegister(0x04, 0x60);
     writeRegister(0x04, 0x80);
-    EXPECT_EQ(in(*machine, OPL_CARD_INDEX_PORT) & 0xE0, 0x00);
+    EXPECT_EQ(in(*machine, OPL_INDEX_PORT) & 0xE0, 0x00);
     writeRegister(0x02, 0xFF);
     writeRegister(0x04, 0x21);
     advanceTime(*machine, machine->time + 100);
-    EXPECT_EQ(in(*machine, OPL_CARD_INDEX_PORT) & 0xE0, 0xC0);
+    EXPECT_EQ(in(*machine, OPL_INDEX_PORT) & 0xE0, 0xC0);
 
     machine->opl.connected = false;
-    EXPECT_EQ(in(*machine, OPL_CARD_INDEX_PORT), 0xFF);
+    EXPECT_EQ(in(*machine, OPL_INDEX_PORT), 0xFF);
 }

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string>
 
+#include "machine/services.h"
 #include "player_fixture.h"
 
 namespace {
