@@ -38,24 +38,25 @@ void writeOplForced(Machine& machine, OplShadow& shadow, std::uint8_t reg, std::
 }
 
 bool detectOpl(Machine& machine) {
-    detectWrite(machine, 0x01, 0x00);
-    detectWrite(machine, 0x04, 0x60);  // reset both timers
-    detectWrite(machine, 0x04, 0x80);  // reset the flags
+    detectWrite(machine, REG_TEST, 0x00);
+    detectWrite(machine, REG_TIMER_CONTROL, 0x60);  // reset both timers
+    detectWrite(machine, REG_TIMER_CONTROL, 0x80);  // reset the flags
     std::uint8_t before = timerFlags(machine);
-    detectWrite(machine, 0x02, 0xFF);  // timer 1 overflows after one 80 us step
-    detectWrite(machine, 0x04, 0x21);  // start timer 1, timer 2 masked
+    detectWrite(machine, REG_TIMER1, 0xFF);         // timer 1 overflows after one 80 us step
+    detectWrite(machine, REG_TIMER_CONTROL, 0x21);  // start timer 1, timer 2 masked
     for (int i = 0; i < OPL_DETECT_WAIT_READS; ++i)
         (void)in(machine, OPL_DATA_PORT);
     std::uint8_t after = timerFlags(machine);
-    detectWrite(machine, 0x04, 0x60);
-    detectWrite(machine, 0x04, 0x80);
+    detectWrite(machine, REG_TIMER_CONTROL, 0x60);
+    detectWrite(machine, REG_TIMER_CONTROL, 0x80);
     return before == 0x00 && after == 0xC0;
 }
 
 void resetOpl(Machine& machine, OplShadow& shadow) {
-    for (int reg = 0x01; reg <= OPL_LAST_REGISTER; ++reg)
+    for (int reg = REG_TEST; reg <= OPL_LAST_REGISTER; ++reg)
         writeOplForced(machine, shadow, static_cast<std::uint8_t>(reg), 0x00);
-    writeOplForced(machine, shadow, 0x01, 0x20);  // waveform select enabled
-    writeOplForced(machine, shadow, 0x08, 0x40);  // note select; composite sine off
-    writeOplForced(machine, shadow, 0xBD, 0xC0);  // deep tremolo and vibrato, rhythm mode off
+    writeOplForced(machine, shadow, REG_TEST, WAVE_SELECT_ENABLE_BIT);
+    writeOplForced(machine, shadow, REG_CSM_NOTE_SELECT, NOTE_SELECT_BIT);  // composite sine off
+    writeOplForced(machine, shadow, REG_RHYTHM,
+                   DEEP_TREMOLO_BIT | DEEP_VIBRATO_BIT);  // rhythm mode off
 }

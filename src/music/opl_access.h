@@ -10,13 +10,14 @@
 #include <cstdint>
 
 #include "machine/opl2_card.h"
+#include "opl2/opl_registers.h"
 
 struct Machine;
 
 constexpr int OPL_INDEX_DELAY_READS = 8;
 constexpr int OPL_DATA_DELAY_READS = 35;
 constexpr std::uint8_t OPL_DETECT_FAILURE = 4;
-constexpr std::uint8_t OPL_LAST_REGISTER = 0xF5;  // waveform select of the last operator
+constexpr std::uint8_t OPL_LAST_REGISTER = REG_WAVEFORM_LAST;  // waveform of the last operator
 
 // Detection's own write form waits 35 reads of 388h after the register number and none after the
 // value; the timer wait is 6 x 35 reads of 389h.

@@ -10,6 +10,8 @@
 #include <array>
 #include <cstdint>
 
+#include "opl2/opl_registers.h"
+
 struct MusicPlayer;
 struct MusicResult;
 
@@ -21,18 +23,8 @@ constexpr std::uint8_t CARRIER_OFFSET = 3;
 constexpr std::int16_t FNUM_CARRY_UP = 647;
 constexpr std::int16_t FNUM_CARRY_DOWN = 343;
 constexpr std::uint16_t KEY_ON_BIT = 0x2000;
-constexpr std::uint8_t KEY_ON_REGISTER_BIT = 0x20;  // bit 5 of B0h + channel
 constexpr std::uint8_t HIGHEST_NOTE = 96;
 constexpr std::uint8_t FULL_MASTER_VOLUME = 64;
-
-constexpr std::uint8_t REG_LEVEL = 0x40;
-constexpr std::uint8_t REG_CHARACTER = 0x20;
-constexpr std::uint8_t REG_ATTACK_DECAY = 0x60;
-constexpr std::uint8_t REG_SUSTAIN_RELEASE = 0x80;
-constexpr std::uint8_t REG_WAVEFORM = 0xE0;
-constexpr std::uint8_t REG_FNUMBER_LOW = 0xA0;
-constexpr std::uint8_t REG_KEY_BLOCK = 0xB0;
-constexpr std::uint8_t REG_FEEDBACK = 0xC0;
 
 // Note n (1..96): key-on, block (n - 1) div 12, F-number of semitone (n - 1) mod 12; 0 = no note;
 // 97..112 repeat note 96.

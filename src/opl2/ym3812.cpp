@@ -155,22 +155,21 @@ struct ChannelPitch {
 };
 
 ChannelPitch channelPitch(const Ym3812& chip, int c) {
-    return {chip.regs[0xA0 + c] | (static_cast<std::uint32_t>(chip.regs[0xB0 + c] & 3) << 8),
-            static_cast<std::uint32_t>(chip.regs[0xB0 + c] >> 2) & 7};
+    return {channelFNumber(chip.regs, c), channelBlock(chip.regs, c)};
 }
 
 std::uint32_t phaseStep(const Ym3812& chip, int n, ChannelPitch pitch) {
-    std::uint8_t reg20 = chip.regs[0x20 + operatorOffset(n)];
+    int off = operatorOffset(n);
     std::int32_t offset = 0;
-    if (reg20 & 0x40) {
+    if (opVibrato(chip.regs, off)) {
         std::int32_t t = static_cast<std::int32_t>(pitch.fnum >> 7);
         std::int32_t deep = VIBRATO_DEEP[chip.vibratoStep];
-        offset = (chip.regs[0xBD] & 0x40) ? deep * t : deep * t / 2;
+        offset = deepVibrato(chip.regs) ? deep * t : deep * t / 2;
     }
     // 12-bit F-number with two fraction bits, wrapping as the chip's adder does.
     std::uint32_t f12 =
         static_cast<std::uint32_t>(static_cast<std::int32_t>(4 * pitch.fnum) + offset) & 0xFFF;
-    std::uint32_t m2 = MULTIPLIER_X2[reg20 & 0x0F];
+    std::uint32_t m2 = MULTIPLIER_X2[opMultiple(chip.regs, off)];
     return (((f12 << pitch.block) >> 2) * m2) >> 1;
 }
 
@@ -183,38 +182,35 @@ void refreshOperator(Ym3812& chip, int n) {
     OplOperator& o = chip.op[n];
     int off = operatorOffset(n);
     ChannelPitch pitch = channelPitch(chip, operatorChannel(n));
-    std::uint8_t reg20 = chip.regs[0x20 + off];
-    std::uint8_t reg40 = chip.regs[0x40 + off];
-    std::uint8_t reg60 = chip.regs[0x60 + off];
-    std::uint8_t reg80 = chip.regs[0x80 + off];
+    const OplRegisterFile& r = chip.regs;
 
-    std::uint32_t noteBit =
-        (chip.regs[0x08] & 0x40) ? (pitch.fnum >> 8) & 1 : (pitch.fnum >> 9) & 1;
+    std::uint32_t noteBit = noteSelect(r) ? (pitch.fnum >> 8) & 1 : (pitch.fnum >> 9) & 1;
     std::uint32_t keyCode = 2 * pitch.block + noteBit;
-    std::uint32_t ksr = (reg20 & 0x10) ? keyCode : keyCode >> 2;
-    o.rate[static_cast<int>(EnvelopeState::ATTACK)] = effectiveRate(reg60 >> 4, ksr);
-    o.rate[static_cast<int>(EnvelopeState::DECAY)] = effectiveRate(reg60 & 0x0F, ksr);
-    o.rate[static_cast<int>(EnvelopeState::RELEASE)] = effectiveRate(reg80 & 0x0F, ksr);
+    std::uint32_t ksr = opKeyScaleRate(r, off) ? keyCode : keyCode >> 2;
+    o.rate[static_cast<int>(EnvelopeState::ATTACK)] = effectiveRate(opAttackRate(r, off), ksr);
+    o.rate[static_cast<int>(EnvelopeState::DECAY)] = effectiveRate(opDecayRate(r, off), ksr);
+    o.rate[static_cast<int>(EnvelopeState::RELEASE)] = effectiveRate(opReleaseRate(r, off), ksr);
     o.rate[static_cast<int>(EnvelopeState::SUSTAIN)] =
-        (reg20 & 0x20) ? 0 : o.rate[static_cast<int>(EnvelopeState::RELEASE)];
+        opSustained(r, off) ? 0 : o.rate[static_cast<int>(EnvelopeState::RELEASE)];
 
-    std::uint32_t sl = reg80 >> 4;
+    std::uint32_t sl = opSustainLevel(r, off);
     o.sustainLevel = static_cast<std::uint16_t>(sl == 15 ? 992 : 32 * sl);
 
     std::int32_t k = static_cast<std::int32_t>(KSL_TOP[pitch.fnum >> 6]) -
                      8 * (7 - static_cast<std::int32_t>(pitch.block));
-    std::uint32_t ksl = static_cast<std::uint32_t>(std::max(k, 0)) * KSL_SCALE[reg40 >> 6];
-    o.level = static_cast<std::uint16_t>(8u * (reg40 & 0x3F) + ksl);
+    std::uint32_t ksl =
+        static_cast<std::uint32_t>(std::max(k, 0)) * KSL_SCALE[opKeyScaleLevel(r, off)];
+    o.level = static_cast<std::uint16_t>(8u * opTotalLevel(r, off) + ksl);
 
-    o.waveform = (chip.regs[0x01] & 0x20) ? chip.waveSelect[n] : 0;
-    o.tremolo = reg20 & 0x80;
-    o.vibrato = reg20 & 0x40;
+    o.waveform = waveSelectEnabled(r) ? chip.waveSelect[n] : 0;
+    o.tremolo = opTremolo(r, off);
+    o.vibrato = opVibrato(r, off);
     o.step = phaseStep(chip, n, pitch);
 }
 
 bool keyInput(const Ym3812& chip, int n) {
-    if (chip.regs[0xB0 + operatorChannel(n)] & 0x20) return true;
-    if ((chip.regs[0xBD] & 0x20) && (chip.regs[0xBD] & rhythmKeyBit(n))) return true;
+    if (channelKeyOn(chip.regs, operatorChannel(n))) return true;
+    if (rhythmMode(chip.regs) && (drumKeys(chip.regs) & rhythmKeyBit(n))) return true;
     return chip.csmKey;
 }
 
@@ -455,7 +451,7 @@ void modulators(Ym3812& chip, int count, const Block& block, BlockBuffers& buffe
                 mod[i + 2] = 0;
             continue;
         }
-        std::uint32_t feedback = (chip.regs[0xC0 + c] >> 1) & 7;
+        std::uint32_t feedback = channelFeedback(chip.regs, c);
         if (feedback == 0) {
             operatorBlock(o, block, buffers.attenuation[m], nullptr, 0, Store{mod + 2});
             continue;
@@ -494,7 +490,7 @@ void carriers(Ym3812& chip, int count, const Block& block, BlockBuffers& buffers
         int k = carrierOf(c);
         OplOperator& o = chip.op[k];
         const std::int32_t* previous = buffers.mod[c] + 1;
-        bool additive = chip.regs[0xC0 + c] & 1;
+        bool additive = channelAdditive(chip.regs, c);
         if (additive) {
             for (int i = 0; i < block.n; ++i)
                 buffers.sum[i] += previous[i] >> 1;
@@ -522,7 +518,7 @@ void rhythm(Ym3812& chip, const Block& block, BlockBuffers& buffers) {
     // Bass drum: its carrier takes this sample's modulator output.
     OplOperator& bassDrum = chip.op[BASS_DRUM_CAR];
     if (buffers.audible[BASS_DRUM_CAR]) {
-        const std::int32_t* current = (chip.regs[0xC6] & 1) ? nullptr : buffers.mod[6] + 2;
+        const std::int32_t* current = channelAdditive(chip.regs, 6) ? nullptr : buffers.mod[6] + 2;
         operatorBlock(bassDrum, block, buffers.attenuation[BASS_DRUM_CAR], current, 1, addDoubled);
     } else {
         bassDrum.phase += bassDrum.step * un;
@@ -564,43 +560,51 @@ void rhythm(Ym3812& chip, const Block& block, BlockBuffers& buffers) {
     }
 }
 
-// Up to `count` samples; returns how many were made. A block ends where the vibrato moves on,
-// and under composite-sine mode after every sample (a timer overflow may key the channels).
-int generateBlock(Ym3812& chip, std::int16_t* samples, std::size_t count) {
-    bool csm = chip.regs[0x08] & 0x80;
-    if (csm || chip.csmHeld) {
-        // The composite-sine key lasts one sample: on at an overflow, off again after it.
-        std::uint32_t overflows =
-            oplTimersAdvance(chip.timers, chip.samples * OPL_CLOCKS_PER_SAMPLE);
-        chip.csmKey = csm && overflows > 0;
-        if (chip.csmKey != chip.csmHeld) chip.dirty = true;
-        chip.csmHeld = chip.csmKey;
-    }
-    int vibratoStep = chip.vibratoCounter >> 10;
-    if (chip.dirty || vibratoStep != chip.vibratoStep) {
-        chip.vibratoStep = vibratoStep;
-        if (chip.dirty)
-            refresh(chip);
-        else
-            refreshVibrato(chip);
-        chip.dirty = false;
-    }
+// Under composite-sine mode a timer 1 overflow keys every channel for one sample: on at the
+// overflow, off again after it.
+void stepCompositeSine(Ym3812& chip, bool csm) {
+    if (!csm && !chip.csmHeld) return;
+    std::uint32_t overflows = oplTimersAdvance(chip.timers, chip.samples * OPL_CLOCKS_PER_SAMPLE);
+    chip.csmKey = csm && overflows > 0;
+    if (chip.csmKey != chip.csmHeld) chip.dirty = true;
+    chip.csmHeld = chip.csmKey;
+}
 
+// The operators' derived values brought up to date: everything after a write, the phase steps
+// of the vibrating operators when the vibrato has moved on.
+void refreshForBlock(Ym3812& chip) {
+    int vibratoStep = chip.vibratoCounter >> 10;
+    if (!chip.dirty && vibratoStep == chip.vibratoStep) return;
+    chip.vibratoStep = vibratoStep;
+    if (chip.dirty)
+        refresh(chip);
+    else
+        refreshVibrato(chip);
+    chip.dirty = false;
+}
+
+// A block of up to `count` samples that ends where the vibrato moves on (one sample when
+// `oneSample`); the chip's envelope and vibrato counters move past it.
+Block startBlock(Ym3812& chip, std::size_t count, bool oneSample) {
     Block block;
     std::size_t untilVibrato = 1024 - (chip.vibratoCounter & 1023u);
     block.n =
         static_cast<int>(std::min({count, untilVibrato, static_cast<std::size_t>(MAX_BLOCK)}));
-    if (csm || chip.csmHeld) block.n = 1;
+    if (oneSample) block.n = 1;
     const auto n = static_cast<std::uint32_t>(block.n);
     block.counter = chip.envelopeCounter;
     chip.envelopeCounter = (chip.envelopeCounter + n) & ENVELOPE_COUNTER_MASK;
     chip.vibratoCounter =
         static_cast<std::uint16_t>((chip.vibratoCounter + n) & (VIBRATO_PERIOD - 1));
+    return block;
+}
 
-    bool rhythmMode = chip.regs[0xBD] & 0x20;
+// The tremolo depth of each sample (a triangle over 13,440 samples), and whether any sounding
+// operator uses it.
+void tremoloForBlock(Ym3812& chip, Block& block) {
     for (const OplOperator& o : chip.op)
         block.tremoloUsed |= o.tremolo && !silent(o);
-    bool deep = chip.regs[0xBD] & 0x80;
+    bool deep = deepTremolo(chip.regs);
     std::uint32_t tremoloCounter = chip.tremoloCounter;
     for (int i = 0; i < block.n; ++i) {
         std::uint32_t position = tremoloCounter >> 6;
@@ -610,6 +614,10 @@ int generateBlock(Ym3812& chip, std::int16_t* samples, std::size_t count) {
         if (++tremoloCounter == TREMOLO_PERIOD) tremoloCounter = 0;
     }
     chip.tremoloCounter = static_cast<std::uint16_t>(tremoloCounter);
+}
+
+// The noise bit of each sample, from the 23-bit shift register.
+void noiseForBlock(Ym3812& chip, Block& block) {
     std::uint32_t noise = chip.noise;
     for (int i = 0; i < block.n; ++i) {
         std::uint32_t bit = (noise >> 22) & 1;
@@ -618,19 +626,35 @@ int generateBlock(Ym3812& chip, std::int16_t* samples, std::size_t count) {
         block.noise[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(bit);
     }
     chip.noise = noise;
+}
 
+// Every operator's attenuation, then the modulators, the carriers and the drums summed, and the
+// sum through the DAC.
+void mixBlock(Ym3812& chip, const Block& block, std::int16_t* samples) {
     BlockBuffers& buffers = chip.scratch;
     for (int k = 0; k < OPL_OPERATORS; ++k)
         buffers.audible[k] = attenuationBlock(chip.op[k], block, buffers.attenuation[k]);
     for (int i = 0; i < block.n; ++i)
         buffers.sum[i] = 0;
-    int melodic = rhythmMode ? 6 : OPL_CHANNELS;
-    modulators(chip, rhythmMode ? 7 : OPL_CHANNELS, block, buffers);
-    carriers(chip, melodic, block, buffers);
-    if (rhythmMode) rhythm(chip, block, buffers);
+    bool drums = rhythmMode(chip.regs);
+    modulators(chip, drums ? 7 : OPL_CHANNELS, block, buffers);
+    carriers(chip, drums ? 6 : OPL_CHANNELS, block, buffers);
+    if (drums) rhythm(chip, block, buffers);
     for (int i = 0; i < block.n; ++i)
         samples[i] = dac(buffers.sum[i]);
-    chip.samples += n;
+}
+
+// Up to `count` samples; returns how many were made. A block ends where the vibrato moves on,
+// and under composite-sine mode after every sample (a timer overflow may key the channels).
+int generateBlock(Ym3812& chip, std::int16_t* samples, std::size_t count) {
+    bool csm = compositeSineMode(chip.regs);
+    stepCompositeSine(chip, csm);
+    refreshForBlock(chip);
+    Block block = startBlock(chip, count, csm || chip.csmHeld);
+    tremoloForBlock(chip, block);
+    noiseForBlock(chip, block);
+    mixBlock(chip, block, samples);
+    chip.samples += static_cast<std::uint32_t>(block.n);
     return block.n;
 }
 
@@ -648,12 +672,12 @@ void ym3812Write(Ym3812& chip, std::uint8_t reg, std::uint8_t value) {
     chip.regs[reg] = value;
     // Waveform select takes a write only while 01h bit 5 enables it; a write made while it is
     // clear is dropped (and while it is clear every operator plays a sine).
-    if (reg >= 0xE0 && reg <= 0xF5 && (chip.regs[0x01] & 0x20)) {
-        int offset = reg - 0xE0;
+    if (reg >= REG_WAVEFORM && reg <= REG_WAVEFORM_LAST && waveSelectEnabled(chip.regs)) {
+        int offset = reg - REG_WAVEFORM;
         int n = offset - 2 * (offset / 8);
         if (offset % 8 < 6) chip.waveSelect[n] = value & 3;
     }
-    if (reg >= 0x02 && reg <= 0x04)
+    if (reg >= REG_TIMER1 && reg <= REG_TIMER_CONTROL)
         oplTimersWrite(chip.timers, reg, value, chip.samples * OPL_CLOCKS_PER_SAMPLE);
     chip.dirty = true;
 }

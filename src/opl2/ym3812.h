@@ -3,50 +3,18 @@
 // (49,715.9 samples a second). Writes land between samples: every write made before sample s is in
 // force for all of sample s.
 //
-// Register map (registers not listed have no function):
-//
-//   01h   | 7 | 6 | 5 | 4 | 3 | 2 | 1 | 0 |
-//         | test  |WSE|     test          |   WSE: E0h-F5h may choose waveforms
-//   02h   |         timer 1 preset        |   80.5 us ticks, overflows after 256 - preset
-//   03h   |         timer 2 preset        |   321.8 us ticks
-//   04h   |RST|MS1|MS2| -   -   - |ST2|ST1|   RST: clear flags (rest ignored); MSn: mask flag n;
-//                                             STn: run timer n
-//   08h   |CSM|NTS| -   -   -   -   -   - |   CSM: timer 1 keys all channels; NTS: key code
-//                                             takes F-number bit 8 instead of bit 9
-//   BDh   |DAM|DVB|RHY|BD |SD |TOM|TC |HH |   DAM: tremolo 4.8 dB (else 1 dB); DVB: vibrato 14
-//                                             cents (else 7); RHY: rhythm mode; then drum keys
-//
-//   Channel c = 0..8:
-//   A0h+c |        F-number bits 7-0      |
-//   B0h+c | -   - |KON|   BLOCK   | F 9-8 |   key on, octave 0-7, F-number bits 9-8
-//   C0h+c | -   -   -   - |    FB     |CNT|   modulator feedback 0-7; CNT: 0 FM, 1 additive
-//
-//   Operator at offset o (00h-05h, 08h-0Dh, 10h-15h):
-//   20h+o |AM |VIB|EGT|KSR|     MULT      |   tremolo, vibrato, sustained envelope, key-scale
-//                                             rate, multiplier (x1/2, 1..10, 10, 12, 12, 15, 15)
-//   40h+o |  KSL  |          TL           |   key-scale level (00 none, 10 1.5, 01 3, 11 6
-//                                             dB/octave), total level in 0.75 dB steps
-//   60h+o |      AR       |      DR       |   attack rate, decay rate
-//   80h+o |      SL       |      RR       |   sustain level (3 dB steps, 15 = 93 dB), release
-//   E0h+o | -   -   -   -   -   - |  WS   |   sine, half sine, absolute sine, quarter sine;
-//                                             taken only while WSE is set, sine while it is clear
-//
-//   Channel c's modulator is operator (c mod 3) + 6 x (c / 3), its carrier that plus 3; operator
-//   n sits at offset n + 2 x (n / 6). In rhythm mode channel 6 is the bass drum (both
-//   operators), offsets 11h / 14h the hi-hat / snare, 12h / 15h the tom-tom / top cymbal.
-//
-// Status (read at the index port): | IRQ | FT1 | FT2 | 0 | 0 | 1 | 1 | 0 |
+// The register map and the fields of each register: opl2/opl_registers.h.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 
+#include "opl2/opl_registers.h"
 #include "opl2/opl_timers.h"
 
 constexpr int OPL_CHANNELS = 9;
 constexpr int OPL_OPERATORS = 18;
-constexpr int OPL_REGISTERS = 256;
 constexpr double OPL_SAMPLE_RATE = static_cast<double>(OPL_CLOCK_HZ) / OPL_CLOCKS_PER_SAMPLE;
 
 enum class EnvelopeState : std::uint8_t { ATTACK, DECAY, SUSTAIN, RELEASE };
@@ -84,7 +52,7 @@ struct OplScratch {
 };
 
 struct Ym3812 {
-    std::array<std::uint8_t, OPL_REGISTERS> regs{};
+    OplRegisterFile regs{};
     std::array<std::uint8_t, OPL_OPERATORS> waveSelect{};  // E0h+o as taken while enabled
     std::array<OplOperator, OPL_OPERATORS> op{};
     std::array<OplChannel, OPL_CHANNELS> channel{};
