@@ -4,7 +4,7 @@
 
 #include "core/fixed16.h"
 #include "machine/machine.h"
-#include "music/music_player.h"
+#include "music/music_state.h"
 
 namespace {
 
@@ -117,24 +117,25 @@ void speedOrTempo(MusicPlayer& player, int channel, std::uint8_t parameter) {
 
 using EffectOperation = void (*)(MusicPlayer&, int, std::uint8_t);
 
-constexpr std::array<EffectOperation, 16> EFFECTS = {
-    arpeggio,                  // 0
-    pitchSlideUp,              // 1
-    pitchSlideDown,            // 2
-    tonePortamento,            // 3
-    vibrato,                   // 4
-    volumeSlideAndPortamento,  // 5
-    volumeSlideAndVibrato,     // 6
-    noEffect,                  // 7
-    keyOffEffect,              // 8
-    noEffect,                  // 9
-    slideVolume,               // A
-    positionJump,              // B
-    setVolume,                 // C
-    patternBreak,              // D
-    noEffect,                  // E
-    speedOrTempo,              // F
-};
+// Indexed by RowEffect.
+constexpr std::array<EffectOperation, 16> EFFECTS = [] {
+    std::array<EffectOperation, 16> table{};
+    table.fill(noEffect);
+    table[EFFECT_ARPEGGIO] = arpeggio;
+    table[EFFECT_PITCH_SLIDE_UP] = pitchSlideUp;
+    table[EFFECT_PITCH_SLIDE_DOWN] = pitchSlideDown;
+    table[EFFECT_TONE_PORTAMENTO] = tonePortamento;
+    table[EFFECT_VIBRATO] = vibrato;
+    table[EFFECT_VOLUME_SLIDE_PORTAMENTO] = volumeSlideAndPortamento;
+    table[EFFECT_VOLUME_SLIDE_VIBRATO] = volumeSlideAndVibrato;
+    table[EFFECT_KEY_OFF] = keyOffEffect;
+    table[EFFECT_VOLUME_SLIDE] = slideVolume;
+    table[EFFECT_POSITION_JUMP] = positionJump;
+    table[EFFECT_SET_VOLUME] = setVolume;
+    table[EFFECT_PATTERN_BREAK] = patternBreak;
+    table[EFFECT_SPEED_OR_TEMPO] = speedOrTempo;
+    return table;
+}();
 
 }  // namespace
 

@@ -133,10 +133,10 @@ std::string validateModule(std::span<const std::uint8_t> block) {
                 const std::string at = where + ", row " + std::to_string(r) + ": ";
                 if (row.note > MAX_ROW_NOTE)
                     return at + "note " + std::to_string(row.note) + " is above 112";
-                if (row.effect == 0x0B && row.parameter >= length)
+                if (row.effect == EFFECT_POSITION_JUMP && row.parameter >= length)
                     return at + "position jump to " + std::to_string(row.parameter) +
                            " is not below the song length " + std::to_string(length);
-                if (row.effect == 0x0D) {
+                if (row.effect == EFFECT_PATTERN_BREAK) {
                     const unsigned breakRow = (row.parameter >> 4) * 10u + (row.parameter & 15u);
                     if (breakRow >= ROWS_PER_TRACK)
                         return at + "pattern break " + hex(row.parameter) + " names row " +

@@ -84,10 +84,31 @@ struct MusicModule {
     std::uint8_t trackCount = 0;  // tracks present in the block, at most 255
 };
 
+// The sixteen row effects by number (music/effects.h says what each does). Effect 0 with
+// parameter 0 is no effect at all.
+enum RowEffect : std::uint8_t {
+    EFFECT_ARPEGGIO = 0x0,
+    EFFECT_PITCH_SLIDE_UP = 0x1,
+    EFFECT_PITCH_SLIDE_DOWN = 0x2,
+    EFFECT_TONE_PORTAMENTO = 0x3,
+    EFFECT_VIBRATO = 0x4,
+    EFFECT_VOLUME_SLIDE_PORTAMENTO = 0x5,
+    EFFECT_VOLUME_SLIDE_VIBRATO = 0x6,
+    EFFECT_NONE_7 = 0x7,
+    EFFECT_KEY_OFF = 0x8,
+    EFFECT_NONE_9 = 0x9,
+    EFFECT_VOLUME_SLIDE = 0xA,
+    EFFECT_POSITION_JUMP = 0xB,
+    EFFECT_SET_VOLUME = 0xC,
+    EFFECT_PATTERN_BREAK = 0xD,
+    EFFECT_NONE_E = 0xE,
+    EFFECT_SPEED_OR_TEMPO = 0xF,
+};
+
 struct TrackRow {
     std::uint8_t note = 0;        // 0..127, 0 = none
     std::uint8_t instrument = 0;  // 0..31, 0 = none
-    std::uint8_t effect = 0;      // 0..15
+    std::uint8_t effect = 0;      // a RowEffect, 0..15
     std::uint8_t parameter = 0;
 };
 

@@ -124,7 +124,7 @@ MusicResult musicInstallTimer(MusicPlayer& player) {
     // Saved here too when no musicInit came first, so that shutdown can always put it back.
     saveTimerVectorOnce(player);
     cli(machine);
-    runEffect(player, 0, 0x0F, static_cast<std::uint8_t>(player.tempo & 0xFF));
+    runEffect(player, 0, EFFECT_SPEED_OR_TEMPO, static_cast<std::uint8_t>(player.tempo & 0xFF));
     setTimerVector(machine, registerHandler(machine, musicTimerInterrupt, &player));
     player.timerInstalled = true;
     sti(machine);

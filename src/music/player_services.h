@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "music/music_player.h"
+#include "music/music_state.h"
 
 constexpr std::uint16_t MUSIC_DETECT = 0;
 constexpr std::uint16_t MUSIC_INIT = 1;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "music/music_player.h"
+#include "music/music_state.h"
 
 namespace {
 
@@ -17,7 +17,7 @@ void takeRow(MusicPlayer& player, int channel, const TrackRow& row) {
         if (row.note != 0) {
             state.rowNote = row.note;
             state.baseNote = row.note;
-            if (row.effect != 3) {
+            if (row.effect != EFFECT_TONE_PORTAMENTO) {
                 // A channel that has never been given an instrument strikes the note with the
                 // registers as they stand.
                 if (state.instrument != 0) loadInstrument(player, channel, state.instrument);

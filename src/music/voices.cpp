@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/fixed16.h"
-#include "music/music_player.h"
+#include "music/music_state.h"
 
 namespace {
 
