@@ -85,6 +85,13 @@ struct Pools {
     ObjectPool<Shot> enemyShotPool;
 };
 
+// A WaveRecord of the wave script (its byte layout is in world/waves.h): where its bytes start.
+// The empty record stands for no wave (before the first game).
+struct WaveRecord {
+    const std::uint8_t* bytes = nullptr;
+    bool operator==(const WaveRecord&) const = default;
+};
+
 constexpr std::uint16_t SHIP_DEAD = 0;
 constexpr std::uint16_t SHIP_ACTIVE = 1;
 constexpr std::uint16_t SHIP_ENTERING = 2;
@@ -92,7 +99,7 @@ constexpr std::uint16_t SHIP_ENTERING = 2;
 struct ShipState {
     std::uint16_t shipState = SHIP_DEAD;
     std::int16_t respawnCountdown = 0;
-    const std::uint8_t* restartWave = nullptr;  // a WaveRecord of the wave script
+    WaveRecord restartWave;
 };
 
 struct PowerSlot {
@@ -133,8 +140,8 @@ struct WeaponState {
 };
 
 struct WaveState {
-    const std::uint8_t* currentWave = nullptr;  // WaveRecords of the script
-    const std::uint8_t* nextWave = nullptr;
+    WaveRecord currentWave;
+    WaveRecord nextWave;
     std::uint16_t waveActive = 0;
     std::int16_t waveCountdown = 0;
     std::uint16_t waveMode = 0;

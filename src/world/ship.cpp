@@ -49,8 +49,8 @@ void newGame(Game& game) {
     weapons.shipSpeed = SHIP_SPEEDS[0];
     weapons.mainDelay = MAIN_FIRE_DELAYS[0];
     weapons.highlightPhase = 0;
-    world.waves.currentWave = waveScript();
-    world.waves.nextWave = waveScript();
+    world.waves.currentWave = waveRecord(0);
+    world.waves.nextWave = waveRecord(0);
     respawnShip(game);
 }
 

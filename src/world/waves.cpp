@@ -17,8 +17,8 @@ Fixed16 read32(const std::uint8_t* at) {
                                 (static_cast<std::uint32_t>(read16(at + 2)) << 16));
 }
 
-const std::uint8_t* entryAt(const std::uint8_t* record, std::uint16_t index) {
-    return record + WAVE_HEADER_SIZE + std::size_t{index} * WAVE_ENTRY_SIZE;
+const std::uint8_t* entryAt(WaveRecord record, std::uint16_t index) {
+    return record.bytes + WAVE_HEADER_SIZE + std::size_t{index} * WAVE_ENTRY_SIZE;
 }
 
 bool isFormationMode(std::uint16_t mode) {
@@ -40,19 +40,24 @@ std::size_t waveScriptSize() {
     return WAVE_SCRIPT.size();
 }
 
-WaveHeader readWaveHeader(const std::uint8_t* record) {
+WaveHeader readWaveHeader(WaveRecord record) {
+    const std::uint8_t* at = record.bytes;
     WaveHeader header{};
-    header.marker = read16(record);
+    header.marker = read16(at);
     if (header.marker == WAVE_END_MARKER) return header;  // nothing follows the end marker
-    header.mode = read16(record + 2);
-    header.scrollStart = read32(record + 4);
-    header.scrollEnd = read32(record + 8);
-    header.scrollStep = read32(record + 12);
-    header.count = read16(record + 16);
+    header.mode = read16(at + 2);
+    header.scrollStart = read32(at + 4);
+    header.scrollEnd = read32(at + 8);
+    header.scrollStep = read32(at + 12);
+    header.count = read16(at + 16);
     return header;
 }
 
-WaveEntry readWaveEntry(const std::uint8_t* record, std::uint16_t index) {
+WaveRecord followingWave(WaveRecord record) {
+    return {entryAt(record, readWaveHeader(record).count)};
+}
+
+WaveEntry readWaveEntry(WaveRecord record, std::uint16_t index) {
     const std::uint8_t* at = entryAt(record, index);
     return {read16(at),
             read16(at + 2),
@@ -71,7 +76,7 @@ void preparePathTable(Game& game) {
 
 void spawnWave(Game& game) {
     WaveState& waves = game.world.waves;
-    const std::uint8_t* record = waves.currentWave;
+    const WaveRecord record = waves.currentWave;
     WaveHeader header = readWaveHeader(record);
     if (header.marker == WAVE_END_MARKER) return;
     waves.waveMode = header.mode;
@@ -101,7 +106,7 @@ void spawnWave(Game& game) {
         enemy.baseY = fixedFromInt(entry.baseY);
         placeOnPoint(enemy);
     }
-    waves.nextWave = entryAt(record, header.count);
+    waves.nextWave = {entryAt(record, header.count)};
 }
 
 void moveEnemies(Game& game) {
@@ -154,20 +159,19 @@ void advanceWaves(Game& game) {
     countDownRespawn(game);
 }
 
-int waveIndex(const std::uint8_t* record) {
-    if (record == nullptr) return 0;
+int waveIndex(WaveRecord record) {
+    if (record == WaveRecord{}) return 0;
     int index = 0;
-    for (const std::uint8_t* at = waveScript(); at != record; ++index) {
-        WaveHeader header = readWaveHeader(at);
-        if (header.marker == WAVE_END_MARKER) break;
-        at = entryAt(at, header.count);
+    for (WaveRecord at = waveRecord(0); at != record; ++index) {
+        if (readWaveHeader(at).marker == WAVE_END_MARKER) break;
+        at = followingWave(at);
     }
     return index;
 }
 
-const std::uint8_t* waveRecord(int index) {
-    const std::uint8_t* record = waveScript();
+WaveRecord waveRecord(int index) {
+    WaveRecord record{waveScript()};
     for (int i = 0; i < index; ++i)
-        record = entryAt(record, readWaveHeader(record).count);
+        record = followingWave(record);
     return record;
 }

@@ -35,7 +35,7 @@ inline constexpr std::array<EnemyFrameSet, 5> ENEMY_FRAME_SETS = {{
     {73, 79},
 }};
 
-// The WaveScript's binary layout, little-endian: a WaveRecord is an 18-byte header followed by
+// The WaveScript's byte layout, little-endian: a WaveRecord is an 18-byte header followed by
 // `count` 16-byte entries; the script ends with the 2-byte WAVE_END_MARKER.
 constexpr std::size_t WAVE_HEADER_SIZE = 18;
 constexpr std::size_t WAVE_ENTRY_SIZE = 16;
@@ -60,13 +60,15 @@ struct WaveEntry {
     std::int16_t baseY;
 };
 
-// The first WaveRecord of the build-time script, and the script's size in bytes.
+// The build-time script's bytes (its first WaveRecord first), and its size in bytes.
 const std::uint8_t* waveScript();
 std::size_t waveScriptSize();
 // Reads a record's header; only `marker` is meaningful at the end marker.
-WaveHeader readWaveHeader(const std::uint8_t* record);
+WaveHeader readWaveHeader(WaveRecord record);
 // Reads entry `index` (below the header's count) of a record.
-WaveEntry readWaveEntry(const std::uint8_t* record, std::uint16_t index);
+WaveEntry readWaveEntry(WaveRecord record, std::uint16_t index);
+// The record that follows `record` in the script (not to be asked of the end marker).
+WaveRecord followingWave(WaveRecord record);
 
 // Turns each PathTable index into a reference to its point.
 void preparePathTable(Game& game);
@@ -79,6 +81,6 @@ void scrollWave(Game& game);
 // Spawns the next wave 71 frames after the pool empties, then counts down the respawn.
 void advanceWaves(Game& game);
 // Index of a WaveRecord in the script: 0..10, 11 for the end marker (0 before the first game).
-int waveIndex(const std::uint8_t* record);
+int waveIndex(WaveRecord record);
 // The WaveRecord at an index of the script (0..10; 11 is the end marker).
-const std::uint8_t* waveRecord(int index);
+WaveRecord waveRecord(int index);

@@ -54,7 +54,7 @@ TEST(NewGame, ThreeLivesNoPowerUpsWave1AndTheShipAtColumn0) {
     EXPECT_EQ(weapons.mainCooldown, 7) << "cooldowns are left as they are";
     EXPECT_EQ(game->frame.gameState, PLAYING);
     EXPECT_EQ(game.waves().waveActive, 1);
-    EXPECT_EQ(game.waves().currentWave, waveScript());
+    EXPECT_EQ(game.waves().currentWave, WorldGame::wave(0));
     EXPECT_EQ(game.waves().nextWave, WorldGame::wave(1));
     EXPECT_EQ(game.ship().shipState, SHIP_ENTERING);
     EXPECT_EQ(game.ship().respawnCountdown, 105);

@@ -16,7 +16,7 @@ struct Entry {
 };
 
 std::vector<Entry> entries(int wave) {
-    const std::uint8_t* record = WorldGame::wave(wave);
+    WaveRecord record = WorldGame::wave(wave);
     std::vector<Entry> out;
     for (std::uint16_t i = 0; i < readWaveHeader(record).count; ++i) {
         WaveEntry e = readWaveEntry(record, i);
@@ -80,15 +80,15 @@ TEST(WaveScript, HoldsElevenWavesThenTheEndMarker) {
     const std::uint8_t* script = waveScript();
     std::size_t size = 0;
     for (int wave = 0; wave < WAVE_COUNT; ++wave) {
-        const std::uint8_t* record = WorldGame::wave(wave);
+        const std::uint8_t* record = WorldGame::wave(wave).bytes;
         EXPECT_EQ(record[0] | record[1] << 8, 1) << "the script marks every wave with 1";
-        size += WAVE_HEADER_SIZE + readWaveHeader(record).count * WAVE_ENTRY_SIZE;
+        size += WAVE_HEADER_SIZE + readWaveHeader({record}).count * WAVE_ENTRY_SIZE;
     }
-    EXPECT_EQ(WorldGame::wave(WAVE_COUNT), script + size);
-    EXPECT_EQ(readWaveHeader(script + size).marker, WAVE_END_MARKER);
+    EXPECT_EQ(WorldGame::wave(WAVE_COUNT).bytes, script + size);
+    EXPECT_EQ(readWaveHeader({script + size}).marker, WAVE_END_MARKER);
     EXPECT_EQ(waveScriptSize(), size + 2) << "nothing follows the end marker";
     // Wave 4's header in its stored bytes: mode 1, 400.0, -50.0, FFFF4E20h, count 9.
-    const std::uint8_t* wave4 = WorldGame::wave(3);
+    const std::uint8_t* wave4 = WorldGame::wave(3).bytes;
     EXPECT_EQ(std::vector<std::uint8_t>(wave4, wave4 + WAVE_HEADER_SIZE),
               (std::vector<std::uint8_t>{1, 0, 1, 0, 0, 0, 0x90, 0x01, 0, 0, 0xCE, 0xFF, 0x20, 0x4E,
                                          0xFF, 0xFF, 9, 0}));

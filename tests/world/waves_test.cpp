@@ -55,7 +55,7 @@ TEST(SpawnWave, TheEndMarkerChangesNothing) {
     WorldGame game;
     game.spawn(8);
     game.pools().enemyPool.count = 0;
-    const std::uint8_t* next = game.waves().nextWave;
+    WaveRecord next = game.waves().nextWave;
     game.spawn(11);
     EXPECT_EQ(game.pools().enemyPool.count, 0);
     EXPECT_EQ(game.waves().waveMode, 2) << "the last wave's mode and scroll stay";
@@ -193,7 +193,7 @@ TEST(AdvanceWaves, AfterWave11TheAttemptRepeatsEvery72Frames) {
 }
 
 TEST(WaveIndex, CountsRecordsUpToTheEndMarker) {
-    EXPECT_EQ(waveIndex(nullptr), 0);
+    EXPECT_EQ(waveIndex(WaveRecord{}), 0);
     for (int i = 0; i <= 11; ++i)
         EXPECT_EQ(waveIndex(WorldGame::wave(i)), i);
 }

@@ -29,7 +29,7 @@ struct WorldGame {
     }
 
     // The WaveRecord of wave `index` (0 = wave 1), or the end marker for index 11.
-    static const std::uint8_t* wave(int index) { return waveRecord(index); }
+    static WaveRecord wave(int index) { return waveRecord(index); }
     // Makes wave `index` current and spawns it.
     void spawn(int index) {
         game->world.waves.currentWave = wave(index);
