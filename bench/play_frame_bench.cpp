@@ -11,6 +11,7 @@
 #include "game/game.h"
 #include "host/headless_host.h"
 #include "world/collisions.h"
+#include "world/enemy_fire.h"
 #include "world/objects.h"
 #include "world/ship.h"
 #include "world/waves.h"
@@ -49,20 +50,23 @@ struct FullPools {
         auto row = [&] { return fixedFromInt(gameRandom(random) % 150); };
         for (int i = 0; i < POOL_CAPACITY; ++i) {
             std::uint16_t kind = i % 3 == 0 ? SHOT_PLAIN : i % 3 == 1 ? SHOT_PIERCING : SHOT_HOMING;
-            addPlayerShot(g, column(), row(), 0x50000, kind == SHOT_HOMING ? 0x20000 : 0,
-                          kind == SHOT_PIERCING ? 19 : 13, kind == SHOT_PIERCING ? 22 : 13, kind,
-                          static_cast<std::uint16_t>(i),
-                          kind == SHOT_PIERCING ? 4
-                          : kind == SHOT_HOMING ? 3
-                                                : 1,
-                          kind == SHOT_HOMING ? HOMING_FRAMES : 0);
-            Shot* shot = pools.enemyShotPool.append();
-            *shot = Shot{};
-            shot->x = column();
-            shot->y = row();
-            shot->vx = -0x20000;
-            shot->firstFrame = shot->frame = 14;
-            shot->lastFrame = 17;
+            Fixed16 x = column();
+            Fixed16 y = row();
+            addPlayerShot(
+                g, {.x = x,
+                    .y = y,
+                    .vx = 0x50000,
+                    .vy = kind == SHOT_HOMING ? 0x20000 : 0,
+                    .firstFrame = static_cast<std::uint16_t>(kind == SHOT_PIERCING ? 19 : 13),
+                    .lastFrame = static_cast<std::uint16_t>(kind == SHOT_PIERCING ? 22 : 13),
+                    .kind = kind,
+                    .target = static_cast<std::uint16_t>(i),
+                    .power = static_cast<std::int16_t>(kind == SHOT_PIERCING ? 4
+                                                       : kind == SHOT_HOMING ? 3
+                                                                             : 1),
+                    .homingFrames = kind == SHOT_HOMING ? HOMING_FRAMES : std::int16_t{0}});
+            Fixed16 theirX = column();
+            addEnemyShot(pools.enemyShotPool, theirX, row(), -0x20000, 0);
             addCapsule(g, column(), row());
             Explosion* explosion = pools.explosionPool.append();
             *explosion = Explosion{};

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "game/game.h"
+#include "world/enemy_fire.h"
 #include "world/objects.h"
 #include "world/ship.h"
 #include "world/waves.h"
@@ -41,13 +42,8 @@ struct FullWorld {
             mine->vx = 0x50000;
             mine->kind = 1;
             mine->firstFrame = mine->lastFrame = mine->frame = 13;
-            Shot* theirs = pools.enemyShotPool.append();
-            *theirs = Shot{};
-            theirs->x = column();
-            theirs->y = row();
-            theirs->vx = -0x20000;
-            theirs->firstFrame = theirs->frame = 14;
-            theirs->lastFrame = 17;
+            Fixed16 x = column();
+            addEnemyShot(pools.enemyShotPool, x, row(), -0x20000, 0);
             addCapsule(g, column(), row());
         }
         while (pools.explosionPool.count < POOL_CAPACITY)

@@ -20,6 +20,7 @@
 #include "generated/power_icons.h"
 #include "video/cloud_maps.h"
 #include "video/sprites.h"
+#include "world/power_bar.h"
 #include "world/weapons.h"
 
 namespace {

@@ -72,6 +72,7 @@ struct ObjectPool {
             records[i] = records[i + 1];
     }
     void clear() { count = 0; }
+    bool full() const { return count == Capacity; }
     Record& operator[](std::uint16_t index) { return records[index]; }
     const Record& operator[](std::uint16_t index) const { return records[index]; }
 };

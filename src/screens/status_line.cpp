@@ -2,7 +2,7 @@
 
 #include "game/game.h"
 #include "generated/texts.h"
-#include "world/weapons.h"
+#include "world/power_bar.h"
 
 void writeStatusLabel(StatusLine& statusLine) {
     statusLine.cells[LABEL_FIRST_CELL - 1] = 0;

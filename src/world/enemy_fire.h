@@ -1,4 +1,4 @@
-// Enemy fire by chance, and the homing step of the ship's missiles.
+// Enemy fire by chance, and the enemy shot it makes.
 #pragma once
 
 #include <array>
@@ -8,8 +8,8 @@
 
 struct Game;
 
-constexpr Fixed16 HOMING_PULL = 3840;
-constexpr Fixed16 HOMING_NORM = 2048;
+constexpr std::uint16_t ENEMY_SHOT_FRAME_FIRST = 14;
+constexpr std::uint16_t ENEMY_SHOT_FRAME_LAST = 17;
 
 struct ShotDirection {
     Fixed16 dx;
@@ -40,9 +40,6 @@ inline constexpr std::array<ShotDirection, 16> ENEMY_SHOT_DIRECTIONS = {{
 // Every enemy draws a random number and may fire, while the ship is active; stops at once when
 // the enemy-shot pool is full.
 void enemyFire(Game& game);
-// Moves one player shot: a missile with homing frames left steers toward the enemy at its target
-// index (if that index is in the pool), everything else flies in a straight line.
-void movePlayerShot(Shot& shot, const ObjectPool<Enemy>& enemies);
-// Pulls the shot toward (tx, ty) and renormalises its speed around sqrt(8) pixels per frame, then
-// moves it; leaves it unchanged when it stands on the target or its new speed would be 0.
-void homeShot(Shot& shot, Fixed16 tx, Fixed16 ty);
+// Appends an enemy shot at (x, y) flying (vx, vy), its animation at its first frame; nullptr,
+// changing nothing, when the pool is full.
+Shot* addEnemyShot(ObjectPool<Shot>& pool, Fixed16 x, Fixed16 y, Fixed16 vx, Fixed16 vy);

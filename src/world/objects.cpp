@@ -2,7 +2,7 @@
 
 #include "game/game.h"
 #include "video/sprites.h"
-#include "world/enemy_fire.h"
+#include "world/homing.h"
 #include "world/waves.h"
 
 namespace {

@@ -1,10 +1,8 @@
 #include "world/weapons.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "game/game.h"
-#include "generated/power_icons.h"
 #include "world/collisions.h"
 
 namespace {
@@ -21,7 +19,6 @@ constexpr std::int16_t MISSILE_POWER = 3;
 constexpr std::uint16_t LAST_PLAIN_LEVEL = 2;
 constexpr std::uint16_t SPREAD_LEVEL = 3;
 constexpr std::uint16_t PIERCING_LEVEL = 4;
-constexpr std::uint16_t HIGHLIGHT_CYCLE = 80;
 constexpr std::uint16_t SPECIAL_LAST_COLUMN = 384;
 
 struct Velocity {
@@ -49,7 +46,14 @@ constexpr std::array<Velocity, 2> MISSILE_PAIR = {{
 }};
 
 void addPlainShot(Game& game, Fixed16 x, Fixed16 y, Velocity v, std::uint16_t frame) {
-    addPlayerShot(game, x, y, v.vx, v.vy, frame, frame, SHOT_PLAIN, 0, 1, 0);
+    addPlayerShot(game, {.x = x,
+                         .y = y,
+                         .vx = v.vx,
+                         .vy = v.vy,
+                         .firstFrame = frame,
+                         .lastFrame = frame,
+                         .kind = SHOT_PLAIN,
+                         .power = 1});
 }
 
 void fireMainGun(Game& game, const PlayerShip& ship) {
@@ -60,8 +64,13 @@ void fireMainGun(Game& game, const PlayerShip& ship) {
         int r = gameRandom(game.video.gameRandom) & 3;
         addPlainShot(game, ship.x, fixedAdd(ship.y, fixedFromInt(r * 2 - 3)), ahead, PLAIN_FRAME);
     } else if (weapons.mainLevel == PIERCING_LEVEL) {
-        addPlayerShot(game, ship.x, ship.y, SHOT_SPEED, 0, PIERCING_FIRST, PIERCING_LAST,
-                      SHOT_PIERCING, 0, PIERCING_POWER, 0);
+        addPlayerShot(game, {.x = ship.x,
+                             .y = ship.y,
+                             .vx = SHOT_SPEED,
+                             .firstFrame = PIERCING_FIRST,
+                             .lastFrame = PIERCING_LAST,
+                             .kind = SHOT_PIERCING,
+                             .power = PIERCING_POWER});
     } else if (weapons.mainLevel <= LAST_PLAIN_LEVEL) {
         addPlainShot(game, ship.x, ship.y, ahead, PLAIN_FRAME);
     }
@@ -83,36 +92,36 @@ void fireMissiles(Game& game, const PlayerShip& ship) {
         // Each missile picks its own enemy by index, 0 when there are none.
         std::uint32_t r = gameRandom(game.video.gameRandom) & 255;
         auto target = static_cast<std::uint16_t>(r * game.world.pools.enemyPool.count / 256);
-        addPlayerShot(game, ship.x, ship.y, v.vx, v.vy, SIDE_FRAME, SIDE_FRAME, SHOT_HOMING, target,
-                      MISSILE_POWER, HOMING_FRAMES);
+        addPlayerShot(game, {.x = ship.x,
+                             .y = ship.y,
+                             .vx = v.vx,
+                             .vy = v.vy,
+                             .firstFrame = SIDE_FRAME,
+                             .lastFrame = SIDE_FRAME,
+                             .kind = SHOT_HOMING,
+                             .target = target,
+                             .power = MISSILE_POWER,
+                             .homingFrames = HOMING_FRAMES});
     }
-}
-
-std::uint8_t shiftShade(std::uint8_t pixel, std::int16_t step) {
-    if (pixel == 0) return 0;
-    auto shifted = static_cast<std::uint8_t>(pixel + static_cast<std::uint8_t>(step));
-    return std::clamp(shifted, ICON_RAMP_FIRST, ICON_RAMP_LAST);
 }
 
 }  // namespace
 
-void addPlayerShot(Game& game, Fixed16 x, Fixed16 y, Fixed16 vx, Fixed16 vy,
-                   std::uint16_t firstFrame, std::uint16_t lastFrame, std::uint16_t kind,
-                   std::uint16_t target, std::int16_t power, std::int16_t homingFrames) {
+void addPlayerShot(Game& game, const NewPlayerShot& fired) {
     Shot* shot = game.world.pools.playerShotPool.append();
     if (shot == nullptr) return;
-    shot->x = x;
-    shot->y = y;
-    shot->firstFrame = firstFrame;
-    shot->lastFrame = lastFrame;
-    shot->frame = firstFrame;
+    shot->x = fired.x;
+    shot->y = fired.y;
+    shot->firstFrame = fired.firstFrame;
+    shot->lastFrame = fired.lastFrame;
+    shot->frame = fired.firstFrame;
     shot->animCountdown = 1;
-    shot->kind = kind;
-    shot->vx = vx;
-    shot->vy = vy;
-    shot->target = target;
-    shot->power = power;
-    shot->homingFrames = homingFrames;
+    shot->kind = fired.kind;
+    shot->vx = fired.vx;
+    shot->vy = fired.vy;
+    shot->target = fired.target;
+    shot->power = fired.power;
+    shot->homingFrames = fired.homingFrames;
 }
 
 void fireWeapons(Game& game) {
@@ -191,56 +200,5 @@ void applyPowerUp(Game& game, int i) {
             break;
         default:
             break;
-    }
-}
-
-void updatePowerBar(Game& game) {
-    WeaponState& weapons = game.world.weapons;
-    std::uint8_t* screen = videoMemory(game.machine);
-    // Drawn from the state before this frame's timer step.
-    for (int i = POWER_SLOTS - 1; i >= 0; --i) {
-        const PowerSlot& slot = weapons.powerSlots[i];
-        // Only a running level blinks: a shield used up by ramming keeps its timer where it
-        // stopped, and an idle slot must not stay blank because that timer is odd.
-        bool warning = slot.level != -1 && slot.timer < WARNING_FRAMES;
-        std::uint16_t blank = warning ? slot.timer & 1 : 0;
-        std::int16_t step =
-            weapons.selectedSlot - 1 == i ? HIGHLIGHT_STEPS[weapons.highlightPhase / 8] : 0;
-        drawIcon(screen, slot.icons[slot.nextLevel], POWER_BAR_COLUMN + POWER_SLOT_SPACING * i,
-                 POWER_BAR_ROW, blank, step);
-    }
-    weapons.highlightPhase = static_cast<std::uint16_t>(weapons.highlightPhase + 2);
-    if (weapons.highlightPhase == HIGHLIGHT_CYCLE) weapons.highlightPhase = 0;
-    for (int i = POWER_SLOTS - 1; i >= 0; --i) {
-        PowerSlot& slot = weapons.powerSlots[i];
-        if (slot.level == -1) continue;
-        --slot.timer;
-        if (slot.timer == 0) {
-            // Run out: fall back one level, which lasts its duration plus the warning.
-            slot.nextLevel = static_cast<std::uint16_t>(slot.level);
-            --slot.level;
-            slot.timer = static_cast<std::uint16_t>(slot.duration + WARNING_FRAMES);
-            applyPowerUp(game, i);
-        } else if (slot.timer == WARNING_FRAMES) {
-            // The warning: the slot shows the active level, and activating it refreshes it.
-            --slot.nextLevel;
-        }
-    }
-}
-
-void drawIcon(std::uint8_t* videoMemory, std::uint16_t icon, int column, int row,
-              std::uint16_t blank, std::int16_t highlightStep) {
-    const std::uint8_t* pixels = POWER_ICONS.data() + icon * ICON_BYTES;
-    for (int y = 0; y < ICON_HEIGHT; ++y) {
-        std::uint8_t* out = videoMemory + (row + y) * SCREEN_WIDTH + column;
-        const std::uint8_t* in = pixels + y * ICON_WIDTH;
-        if (blank != 0) {
-            std::memset(out, 0, ICON_WIDTH);
-        } else if (highlightStep == 0) {
-            std::memcpy(out, in, ICON_WIDTH);  // opaque: its 0 pixels are written too
-        } else {
-            for (int x = 0; x < ICON_WIDTH; ++x)
-                out[x] = shiftShade(in[x], highlightStep);
-        }
     }
 }

@@ -12,6 +12,7 @@
 #include "host/headless_host.h"
 #include "host/key_script.h"
 #include "support/run_binary.h"
+#include "world/power_bar.h"
 #include "world/trace_reading.h"
 #include "world/weapons.h"
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "world/enemy_classes.h"
+#include "world/enemy_fire.h"
 #include "world_fixture.h"
 
 // Columns 2..22 and rows 3..18 of a frame: one box for every frame, so that overlaps are easy
@@ -51,19 +52,19 @@ struct CombatGame : WorldGame {
     }
 
     Shot& playerShot(int x, int y, std::uint16_t kind, std::int16_t power) {
-        addPlayerShot(*game, fixedFromInt(x), fixedFromInt(y), 0x50000, 0, 13, 13, kind, 0, power,
-                      0);
+        addPlayerShot(*game, {.x = fixedFromInt(x),
+                              .y = fixedFromInt(y),
+                              .vx = 0x50000,
+                              .firstFrame = 13,
+                              .lastFrame = 13,
+                              .kind = kind,
+                              .power = power});
         return pools().playerShotPool[pools().playerShotPool.count - 1];
     }
 
+    // A standing enemy shot at (x, y), whole pixels.
     Shot& enemyShot(int x, int y) {
-        Shot* shot = pools().enemyShotPool.append();
-        *shot = Shot{};
-        shot->x = fixedFromInt(x);
-        shot->y = fixedFromInt(y);
-        shot->firstFrame = shot->frame = 14;
-        shot->lastFrame = 17;
-        return *shot;
+        return *addEnemyShot(pools().enemyShotPool, fixedFromInt(x), fixedFromInt(y), 0, 0);
     }
 
     Capsule& capsule(int x, int y) {

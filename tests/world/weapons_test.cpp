@@ -8,6 +8,7 @@
 #include "combat_fixture.h"
 #include "generated/power_icons.h"
 #include "world/collisions.h"
+#include "world/power_bar.h"
 
 namespace {
 
