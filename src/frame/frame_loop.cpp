@@ -49,7 +49,7 @@ void playFrame(Game& game) {
     advanceWaves(game);
     drawObjects(game);
     drawLivesBanner(game);
-    ScoreState& counters = game.world.counters;
+    ScoreAndLives& counters = game.world.counters;
     if (counters.score > counters.highScore) counters.highScore = counters.score;
 }
 

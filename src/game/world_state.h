@@ -152,7 +152,8 @@ struct WaveState {
     const PathPoint* pathTable[PATH_COUNT + 1] = {};  // filled by preparePathTable
 };
 
-struct ScoreState {
+// The counters the status line shows: the lives left, the score and the high score.
+struct ScoreAndLives {
     std::int16_t lives = 0;
     std::uint32_t score = 0;
     std::uint32_t highScore = 0;
@@ -163,5 +164,5 @@ struct WorldState {
     ShipState ship;
     WeaponState weapons;
     WaveState waves;
-    ScoreState counters;
+    ScoreAndLives counters;
 };

@@ -1,5 +1,6 @@
-// The object records and their six fixed-capacity pools. Every pass over a pool runs from the
-// last record to the first, so that removals during the pass are safe.
+// What the world does with its objects (the records and pools are in game/world_state.h):
+// moving, animating and drawing them, and adding explosions and capsules. Every pass over a pool
+// runs from the last record to the first, so that removals during the pass are safe.
 #pragma once
 
 #include <array>
@@ -23,14 +24,14 @@ constexpr std::uint16_t CAPSULE_LAST_FRAME = 52;
 // Frames a companion explosion waits before it shows.
 constexpr std::int16_t COMPANION_DELAY = 10;
 
-// Moves shots, enemies (path step and wave scroll) and capsules, and removes those that leave
-// the field; nothing moves while the ship enters.
 // Straight-line motion of a shot: x += vx, then y += vy, wrapping in 32 bits.
 inline void moveStraight(Shot& shot) {
     shot.x = fixedAdd(shot.x, shot.vx);
     shot.y = fixedAdd(shot.y, shot.vy);
 }
 
+// Moves shots, enemies (path step and wave scroll) and capsules, and removes those that leave
+// the field; nothing moves while the ship enters.
 void moveObjects(Game& game);
 // Advances every animation; explosions wait out their delay and are removed after frame 39.
 void animateObjects(Game& game);

@@ -23,7 +23,7 @@ inline constexpr std::array<std::int16_t, 10> HIGHLIGHT_STEPS = {3, 2, 1, 0, -1,
 
 // Draws the bar from this frame's state, advances the highlight pulse, then runs the timers.
 void updatePowerBar(Game& game);
-// Writes an 18 x 24 icon at (column, row) of the screen: blank, as it is, or shifted by the
-// highlight step within the bar's shades.
+// Writes a 24 x 18 icon (ICON_WIDTH x ICON_HEIGHT) with its top left at (column, row) of the
+// screen: blank, as it is, or shifted by the highlight step within the bar's shades.
 void drawIcon(std::uint8_t* videoMemory, std::uint16_t icon, int column, int row,
               std::uint16_t blank, std::int16_t highlightStep);

@@ -226,7 +226,7 @@ TEST(CombatStory, TheHighScoreFollowsTheScoreOnceBeaten) {
     game->world.counters.highScore = beatable;
     bool beaten = false;
     while (!runFramePass(*game)) {
-        const ScoreState& counters = game->world.counters;
+        const ScoreAndLives& counters = game->world.counters;
         EXPECT_EQ(counters.highScore, std::max(beatable, counters.score));
         beaten = beaten || counters.score > beatable;
     }

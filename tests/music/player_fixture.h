@@ -66,7 +66,8 @@ class PlayerTest : public ::testing::Test {
             musicService(player, MUSIC_TICK);
     }
     std::uint8_t reg(int r) const { return player.oplShadow[r]; }
-    // The frequency word the chip holds for the channel (key-on bit included).
+    // The frequency word last written for the channel, as the player's register copy holds it
+    // (key-on bit included).
     std::uint16_t chipWord(int channel) const {
         return static_cast<std::uint16_t>((reg(0xB0 + channel) << 8) | reg(0xA0 + channel));
     }

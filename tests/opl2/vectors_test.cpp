@@ -1,12 +1,12 @@
 // The chip against the reference vectors: every register script rendered and compared with the
-// primary reference, sample for sample. A vector that is not identical must still hold the
-// manifest's tolerances (sample-level RMS with a lag search, and level per 1024-sample window);
-// the test prints what it reached either way.
+// primary reference, sample for sample; every sample must be identical. The test prints, for
+// each vector, that it is, or how many samples differ, by how much and from where. Without the
+// vectors beside the clone the tests skip, except under CI (CI=true), where that is a failure.
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -22,10 +22,13 @@ const std::string VECTORS = QUORVEN_SHARED_DIR "/opl2/vectors";
 struct ManifestRow {
     std::string name;
     std::size_t samples = 0;
-    double tolRelRms = -1;  // < 0: level-only vector
-    double tolWinDbMax = -1;
-    double tolWinDbP95 = -1;
 };
+
+// True under CI, where missing vectors fail the suite instead of skipping.
+bool vectorsRequired() {
+    const char* ci = std::getenv("CI");
+    return ci != nullptr && std::string(ci) == "true";
+}
 
 std::vector<std::string> splitCsv(const std::string& line) {
     std::vector<std::string> fields;
@@ -48,14 +51,11 @@ std::vector<ManifestRow> readManifest() {
         return static_cast<std::size_t>(std::find(header.begin(), header.end(), name) -
                                         header.begin());
     };
-    std::size_t cName = column("name"), cSamples = column("samples"), cRms = column("tol_rel_rms"),
-                cMax = column("tol_win_db_max"), cP95 = column("tol_win_db_p95");
-    auto number = [](const std::string& s) { return s.empty() ? -1.0 : std::stod(s); };
+    std::size_t cName = column("name"), cSamples = column("samples");
     while (std::getline(in, line)) {
         std::vector<std::string> f = splitCsv(line);
         if (f.size() < header.size()) continue;
-        rows.push_back({f[cName], static_cast<std::size_t>(std::stoul(f[cSamples])),
-                        number(f[cRms]), number(f[cMax]), number(f[cP95])});
+        rows.push_back({f[cName], static_cast<std::size_t>(std::stoul(f[cSamples]))});
     }
     return rows;
 }
@@ -76,52 +76,6 @@ std::vector<std::int16_t> readSamples(const std::string& path) {
         samples[i] = static_cast<std::int16_t>(static_cast<std::uint16_t>(lo | hi << 8));
     }
     return samples;
-}
-
-double rms(const std::vector<std::int16_t>& s, std::size_t from, std::size_t to) {
-    double sum = 0;
-    for (std::size_t i = from; i < to; ++i)
-        sum += static_cast<double>(s[i]) * s[i];
-    return to > from ? std::sqrt(sum / static_cast<double>(to - from)) : 0;
-}
-
-// min over lags -2..2 of rms(dut[n+L] - ref[n]) / rms(ref)
-double relativeRmsError(const std::vector<std::int16_t>& dut,
-                        const std::vector<std::int16_t>& ref) {
-    double best = 1e9;
-    for (int lag = -2; lag <= 2; ++lag) {
-        double sum = 0;
-        std::size_t count = 0;
-        for (std::size_t n = 0; n < ref.size(); ++n) {
-            long long m = static_cast<long long>(n) + lag;
-            if (m < 0 || m >= static_cast<long long>(dut.size())) continue;
-            double d = static_cast<double>(dut[static_cast<std::size_t>(m)]) - ref[n];
-            sum += d * d;
-            ++count;
-        }
-        best = std::min(best, std::sqrt(sum / static_cast<double>(count)));
-    }
-    return best / rms(ref, 0, ref.size());
-}
-
-struct LevelFigures {
-    double max = 0, p95 = 0;
-};
-
-LevelFigures windowLevels(const std::vector<std::int16_t>& dut,
-                          const std::vector<std::int16_t>& ref) {
-    std::vector<double> db;
-    for (std::size_t w = 0; w + 1024 <= ref.size(); w += 1024) {
-        double a = rms(dut, w, w + 1024), b = rms(ref, w, w + 1024);
-        if (a > 30 && b > 30) db.push_back(std::fabs(20 * std::log10(a / b)));
-    }
-    LevelFigures figures;
-    if (db.empty()) return figures;
-    std::sort(db.begin(), db.end());
-    figures.max = db.back();
-    figures.p95 =
-        db[static_cast<std::size_t>(std::ceil(0.95 * static_cast<double>(db.size()))) - 1];
-    return figures;
 }
 
 std::vector<std::int16_t> render(const std::string& scriptText,
@@ -157,7 +111,10 @@ Difference compare(const std::vector<std::int16_t>& a, const std::vector<std::in
 class Vector : public ::testing::TestWithParam<ManifestRow> {};
 
 TEST(Vectors, ManifestListsEveryScript) {
-    if (!std::filesystem::exists(VECTORS + "/manifest.csv")) GTEST_SKIP() << "no vectors";
+    if (!std::filesystem::exists(VECTORS + "/manifest.csv")) {
+        if (vectorsRequired()) FAIL() << "the chip vectors are missing: no " << VECTORS;
+        GTEST_SKIP() << "the chip vectors are missing: no " << VECTORS;
+    }
     std::vector<ManifestRow> rows = readManifest();
     EXPECT_EQ(rows.size(), 31u);
     for (const ManifestRow& row : rows)
@@ -217,18 +174,9 @@ TEST_P(Vector, MatchesPrimaryReference) {
         std::printf("%-30s identical (%zu samples)\n", row.name.c_str(), ref.size());
         return;
     }
-    double relRms = relativeRmsError(dut, ref);
-    LevelFigures levels = windowLevels(dut, ref);
-    std::printf(
-        "%-30s %zu of %zu samples differ, largest %d (first at %zu); rel rms %.4f, "
-        "window dB max %.3f p95 %.3f\n",
-        row.name.c_str(), d.count, ref.size(), d.largest, d.first, relRms, levels.max, levels.p95);
+    std::printf("%-30s %zu of %zu samples differ, largest %d (first at %zu)\n", row.name.c_str(),
+                d.count, ref.size(), d.largest, d.first);
     ADD_FAILURE() << row.name << " is not identical to the primary reference";
-    if (row.tolRelRms >= 0) {
-        EXPECT_LE(relRms, row.tolRelRms);
-    }
-    EXPECT_LE(levels.max, row.tolWinDbMax);
-    EXPECT_LE(levels.p95, row.tolWinDbP95);
 }
 
 std::string vectorName(const ::testing::TestParamInfo<ManifestRow>& info) {
