@@ -120,7 +120,7 @@ void readHeader(Reader& in, Wave& wave, int expectedNumber) {
     in.expect("step");
     wave.scrollStep = in.fixed("scroll step");
     in.end();
-    // The scroll ends when the counter's integer part meets the end's, so it must head that way
+    // The scroll ends when the counter's integer half meets the end's, so it must head that way
     // and never jump over a whole pixel.
     std::int64_t distance = integerPart(wave.scrollEnd) - integerPart(wave.scrollStart);
     if (wave.scrollStep == 0 || wave.scrollStep > FIXED_ONE || wave.scrollStep < -FIXED_ONE)

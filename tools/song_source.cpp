@@ -279,23 +279,24 @@ class Reader {
         std::array<std::uint8_t, 5> modulator{}, carrier{};
         bool seen[3] = {false, false, false};
         for (int i = 0; i < 3; ++i) {
-            const Line& part =
+            const Line& subLine =
                 nextLine(line.place, "the instrument's channel, modulator and carrier lines");
-            const std::string& word = part.tokens[0].text;
+            const std::string& word = subLine.tokens[0].text;
             int which = word == "channel"     ? 0
                         : word == "modulator" ? 1
                         : word == "carrier"   ? 2
                                               : -1;
             if (which < 0)
-                fail(part.place, "expected channel, modulator or carrier, found \"" + word + "\"");
-            if (seen[which]) fail(part.place, "\"" + word + "\" given twice");
+                fail(subLine.place,
+                     "expected channel, modulator or carrier, found \"" + word + "\"");
+            if (seen[which]) fail(subLine.place, "\"" + word + "\" given twice");
             seen[which] = true;
             if (which == 0)
-                instrument.registers[0] = parseChannelLine(part);
+                instrument.registers[0] = parseChannelLine(subLine);
             else if (which == 1)
-                modulator = parseOperator(part);
+                modulator = parseOperator(subLine);
             else
-                carrier = parseOperator(part);
+                carrier = parseOperator(subLine);
         }
         for (int r = 0; r < 5; ++r) {
             instrument.registers[1 + 2 * r] = modulator[r];

@@ -1,5 +1,5 @@
 // Fixed16 (signed 16.16) and the wrapping integer helpers. Every addition or multiplication that
-// may wrap goes through these, in unsigned arithmetic, so that no Part writes its own casts.
+// may wrap goes through these, in unsigned arithmetic, so that no room writes its own casts.
 #pragma once
 
 #include <cstdint>
@@ -8,7 +8,7 @@ using Fixed16 = std::int32_t;
 
 constexpr Fixed16 FIXED_ONE = 0x10000;
 
-// The integer part: the high 16 bits read as signed.
+// The integer half: the high 16 bits read as signed.
 constexpr std::int16_t fixedInt(Fixed16 value) {
     return static_cast<std::int16_t>(static_cast<std::uint32_t>(value) >> 16);
 }

@@ -159,7 +159,7 @@ void audioRender(AudioStream& s, float* out, int frames, std::int64_t nowNs) {
     }
     // A phase-locked loop on the timeline error, in seconds: its integral learns how far the
     // device's clock is from its nominal rate (a sound card's crystal by a little, SDL's dummy
-    // driver by a few per cent), its proportional part takes out what is left. The first
+    // driver by a few per cent), its proportional term takes out what is left. The first
     // estimate of the rate comes from counting frames for half a second.
     const double dt = frames / s.deviceRate;
     s.error += std::min(1.0, dt / ERROR_SMOOTHING_SECONDS) * (error - s.error);

@@ -58,14 +58,14 @@ bool parseKeyScript(const std::string& text, std::vector<KeyEvent>& events, KeyS
         std::size_t hash = line.find('#');
         if (hash != std::string::npos) line.erase(hash);
         std::istringstream words(line);
-        std::vector<std::string> parts;
+        std::vector<std::string> fields;
         for (std::string word; words >> word;)
-            parts.push_back(word);
-        if (parts.empty()) continue;
+            fields.push_back(word);
+        if (fields.empty()) continue;
         error.line = number;
         std::uint64_t retrace;
-        if (!parseRetrace(parts[0], retrace)) {
-            error.fault = "expected a retrace number, got \"" + parts[0] + "\"";
+        if (!parseRetrace(fields[0], retrace)) {
+            error.fault = "expected a retrace number, got \"" + fields[0] + "\"";
             return false;
         }
         if (retrace == 0) {
@@ -74,22 +74,22 @@ bool parseKeyScript(const std::string& text, std::vector<KeyEvent>& events, KeyS
             return false;
         }
         if (retrace < lastRetrace) {
-            error.fault = "retrace " + parts[0] + " comes before retrace " +
+            error.fault = "retrace " + fields[0] + " comes before retrace " +
                           std::to_string(lastRetrace) + " of an earlier line";
             return false;
         }
         KeyEvent event;
-        if (parts.size() == 3 && parts[1] == "bytes") {
+        if (fields.size() == 3 && fields[1] == "bytes") {
             event.retrace = retrace;
-            if (!parseBytes(parts[2], event, error.fault)) return false;
-        } else if (parts.size() == 2 && parts[1].size() >= 2 &&
-                   (parts[1][0] == '+' || parts[1][0] == '-')) {
-            std::optional<std::uint16_t> key = keyByName(std::string_view(parts[1]).substr(1));
+            if (!parseBytes(fields[2], event, error.fault)) return false;
+        } else if (fields.size() == 2 && fields[1].size() >= 2 &&
+                   (fields[1][0] == '+' || fields[1][0] == '-')) {
+            std::optional<std::uint16_t> key = keyByName(std::string_view(fields[1]).substr(1));
             if (!key) {
-                error.fault = "unknown key \"" + parts[1].substr(1) + "\"";
+                error.fault = "unknown key \"" + fields[1].substr(1) + "\"";
                 return false;
             }
-            event = makeKeyEvent(retrace, *key, parts[1][0] == '+');
+            event = makeKeyEvent(retrace, *key, fields[1][0] == '+');
         } else {
             error.fault = "expected \"R +KEY\", \"R -KEY\" or \"R bytes XX,YY,...\"";
             return false;

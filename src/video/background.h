@@ -23,7 +23,7 @@ struct Background {
     Background() { composedBackground.fill(BACKGROUND_COLOUR); }
 };
 
-// Star i = 299 down to 0 gets the next gameRandom value as its integer part.
+// Star i = 299 down to 0 gets the next gameRandom value as its integer half.
 void seedStars(Background& background, GameRandomState& random);
 // Start-up's reset of the scroll state.
 void resetBackgroundScroll(Background& background);

@@ -25,7 +25,7 @@ bool isFormationMode(std::uint16_t mode) {
     return mode == MODE_VANISH || mode == MODE_STAY;
 }
 
-// An enemy's position is its base's integer part plus the point, in 16 bits, with no fraction.
+// An enemy's position is its base's integer half plus the point, in 16 bits, with no fraction.
 void placeOnPoint(Enemy& enemy) {
     enemy.x = fixedFromInt(wrapAdd16(fixedInt(enemy.baseX), enemy.pathPoint->x));
     enemy.y = fixedFromInt(wrapAdd16(fixedInt(enemy.baseY), enemy.pathPoint->y));

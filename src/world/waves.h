@@ -44,7 +44,7 @@ struct WaveHeader {
     std::uint16_t marker;
     std::uint16_t mode;
     Fixed16 scrollStart;
-    Fixed16 scrollEnd;  // only the integer part is used
+    Fixed16 scrollEnd;  // only the integer half is used
     Fixed16 scrollStep;
     std::uint16_t count;
 };

@@ -116,7 +116,7 @@ struct Refusal {
     std::vector<SourceText> song;
     const char* file;
     int line;
-    const char* fault;  // a part of the message
+    const char* fault;  // words the message contains
 };
 
 TEST(SongCompiler, RefusesABrokenSourceNamingFileLineAndFault) {

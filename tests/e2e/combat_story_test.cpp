@@ -141,7 +141,7 @@ TEST(CombatStory, ACapsuleIsDroppedPickedUpAndAltGivesSpeed1Point5) {
     // Down from 413 to 432: twenty moves of 1.5 pixels.
     long long y0 = s.at(412)["ship"]["y"]();
     EXPECT_EQ(s.at(432)["ship"]["y"]() - y0, 30);
-    EXPECT_EQ(s.at(413)["ship"]["y"]() - y0, 1);  // 1.5: the integer part
+    EXPECT_EQ(s.at(413)["ship"]["y"]() - y0, 1);  // 1.5: the integer half
 }
 
 TEST(CombatStory, ThreeLossesEndTheGameAndSpaceKeepsTheScoreOnTheTitle) {

@@ -158,7 +158,7 @@ TEST(Collisions, ADestroyedEnemyScoresDropsItsCapsuleAndExplodes) {
     EXPECT_EQ(g.pools().explosionPool[0].x, fixedFromInt(200));
     EXPECT_EQ(g.pools().explosionPool[0].y, fixedFromInt(60));
 
-    // Full capsule and explosion pools drop those parts; the score still counts.
+    // Full capsule and explosion pools drop the capsule and explosion; the score still counts.
     CombatGame h;
     h.enemy(200, 60, 2 | DROPS_CAPSULE);
     h.pools().capsulePool.count = 30;

@@ -51,10 +51,10 @@ std::vector<int> repeated(int value, int times) {
     return std::vector<int>(times, value);
 }
 
-std::vector<int> joined(std::initializer_list<std::vector<int>> parts) {
+std::vector<int> joined(std::initializer_list<std::vector<int>> pieces) {
     std::vector<int> out;
-    for (const std::vector<int>& part : parts)
-        out.insert(out.end(), part.begin(), part.end());
+    for (const std::vector<int>& piece : pieces)
+        out.insert(out.end(), piece.begin(), piece.end());
     return out;
 }
 

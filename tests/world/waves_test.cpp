@@ -103,7 +103,7 @@ TEST(ScrollWave, Wave4SlidesLeftAndVanishesAtMinus50) {
     WorldGame game;
     game.spawn(3);
     const Fixed16 step = static_cast<Fixed16>(0xFFFF4E20u);
-    // The counter's integer part first reads -50 after 647 steps (400 - 647 x 0.6948 = -49.55).
+    // The counter's integer half first reads -50 after 647 steps (400 - 647 x 0.6948 = -49.55).
     for (int frame = 1; frame <= 647; ++frame) {
         moveEnemies(*game);
         scrollWave(*game);
