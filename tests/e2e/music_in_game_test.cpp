@@ -12,7 +12,7 @@
 #include "machine/machine.h"
 #include "music/embedded_module.h"
 #include "music/module_format.h"
-#include "player_fixture.h"
+#include "music/player_fixture.h"
 
 namespace {
 
