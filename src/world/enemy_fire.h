@@ -16,8 +16,10 @@ struct ShotDirection {
     Fixed16 dy;
 };
 
-// Sixteen directions of a kind 2 enemy shot, each 0.833 pixels long. Entries 7 and 15 are both
-// straight left and there is no straight right, so a kind 2 shot goes left twice as often.
+// Sixteen directions of a kind 2 enemy shot, round from right-and-up through up, left and down
+// (0.833 pixels straight up, down or left, 0.707 on the diagonals, 0.619 in between). Entries 7
+// and 15 are both straight left and there is no straight right, so a kind 2 shot goes left twice
+// as often.
 inline constexpr std::array<ShotDirection, 16> ENEMY_SHOT_DIRECTIONS = {{
     {38229, -13653},
     {32768, -32768},

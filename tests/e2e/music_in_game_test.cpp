@@ -57,9 +57,12 @@ TEST(MusicInGame, RunStartsWithTheResetAndEscLeavesTheChipSilent) {
         EXPECT_EQ(run.writes[r - 1].reg, r);
         EXPECT_EQ(run.writes[r - 1].value, 0);
     }
-    EXPECT_EQ(run.writes[245], (OplWrite{0, 0x01, 0x20}));
-    EXPECT_EQ(run.writes[246], (OplWrite{0, 0x08, 0x40}));
-    EXPECT_EQ(run.writes[247], (OplWrite{0, 0xBD, 0xC0}));
+    // The reset's 248 accesses follow one another 45 us apart.
+    const std::uint64_t start = run.writes[0].time - 9;
+    EXPECT_EQ(run.writes[244], (OplWrite{start + 9 + 244 * 45, 0xF5, 0x00}));
+    EXPECT_EQ(run.writes[245], (OplWrite{start + 9 + 245 * 45, 0x01, 0x20}));
+    EXPECT_EQ(run.writes[246], (OplWrite{start + 9 + 246 * 45, 0x08, 0x40}));
+    EXPECT_EQ(run.writes[247], (OplWrite{start + 9 + 247 * 45, 0xBD, 0xC0}));
 
     std::array<std::uint8_t, 256> registers = run.finalRegisters();
     for (int c = 0; c < 9; ++c)

@@ -39,16 +39,17 @@ TEST_F(OplAccessTest, ForcedWriteMakesTheFullAccessEvenForTheHeldValue) {
 }
 
 TEST_F(OplAccessTest, ResetWritesTheSame248RegistersEveryTime) {
-    std::vector<OplWrite> expected;
-    for (int r = 0x01; r <= 0xF5; ++r)
-        expected.push_back({0, static_cast<std::uint8_t>(r), 0});
-    expected.push_back({0, 0x01, 0x20});
-    expected.push_back({0, 0x08, 0x40});
-    expected.push_back({0, 0xBD, 0xC0});
-
     for (int round = 0; round < 2; ++round) {
         writes.clear();
         std::uint64_t before = machine->time;
+        // 248 full accesses, one every 45 us: 01h..F5h zeroed, then the three set.
+        std::vector<OplWrite> expected;
+        for (int k = 0; k < 248; ++k) {
+            int reg = k < 245 ? k + 1 : k == 245 ? 0x01 : k == 246 ? 0x08 : 0xBD;
+            int value = k < 245 ? 0 : k == 245 ? 0x20 : k == 246 ? 0x40 : 0xC0;
+            expected.push_back({before + 9 + 45u * k, static_cast<std::uint8_t>(reg),
+                                static_cast<std::uint8_t>(value)});
+        }
         resetOpl(*machine, shadow);
         EXPECT_EQ(writes, expected) << "round " << round;
         EXPECT_EQ(machine->time - before, 248u * 45u) << "round " << round;
@@ -76,9 +77,12 @@ TEST_F(OplAccessTest, DetectionFindsTheEmulatedCardWithoutTouchingTheCopy) {
     writes.clear();
     std::uint64_t before = machine->time;
     EXPECT_TRUE(detectOpl(*machine));
-    const std::vector<OplWrite> expected = {{0, 0x01, 0x00}, {0, 0x04, 0x60}, {0, 0x04, 0x80},
-                                            {0, 0x02, 0xFF}, {0, 0x04, 0x21}, {0, 0x04, 0x60},
-                                            {0, 0x04, 0x80}};
+    // Detection's own form: register number, 35 reads of 388h, value (taken 36 us in). A status
+    // read follows the third write; the 210-read wait and a status read follow the fifth.
+    const std::vector<OplWrite> expected = {{before + 36, 0x01, 0x00},  {before + 73, 0x04, 0x60},
+                                            {before + 110, 0x04, 0x80}, {before + 148, 0x02, 0xFF},
+                                            {before + 185, 0x04, 0x21}, {before + 433, 0x04, 0x60},
+                                            {before + 470, 0x04, 0x80}};
     EXPECT_EQ(writes, expected);
     // Seven writes of 1 + 35 + 1 accesses, two status reads and the 210-read wait.
     EXPECT_EQ(machine->time - before, 7u * 37u + 2u + 210u);

@@ -4,21 +4,36 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "machine/machine.h"
 #include "module_builder.h"
 #include "music/player_services.h"
 
+// One register write as the card received it, at machine time `time` (microseconds).
 struct OplWrite {
     std::uint64_t time;
     std::uint8_t reg;
     std::uint8_t value;
-    bool operator==(const OplWrite& other) const {
-        return reg == other.reg && value == other.value;
-    }
+    bool operator==(const OplWrite&) const = default;
 };
+
+// The writes that full chip accesses make one after another from machine time `start`: each puts
+// the register number on 388h, reads 388h 8 times, writes the value to 389h (the card takes it
+// 9 us into the access) and reads 389h 35 times, so the values land 45 us apart.
+inline std::vector<OplWrite> accessesFrom(std::uint64_t start,
+                                          std::initializer_list<std::pair<int, int>> regValues) {
+    std::vector<OplWrite> writes;
+    std::uint64_t at = start + 9;
+    for (const auto& [reg, value] : regValues) {
+        writes.push_back({at, static_cast<std::uint8_t>(reg), static_cast<std::uint8_t>(value)});
+        at += 45;
+    }
+    return writes;
+}
 
 class PlayerTest : public ::testing::Test {
   public:

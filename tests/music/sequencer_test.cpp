@@ -50,10 +50,10 @@ TEST_F(SequencerTest, RowOneIsReadOnTheSeventhTickAtSpeedSix) {
 TEST_F(SequencerTest, InstrumentWithoutNoteSetsOnlyTheLevels) {
     module.row(1, 0, 0, PLAIN);
     play(module);
+    const std::uint64_t before = machine->time;
     tick();
     EXPECT_EQ(player.channels[0].instrument, PLAIN);
-    const std::vector<OplWrite> levels = {{0, 0x40, 10}, {0, 0x43, 20}};
-    EXPECT_EQ(writes, levels);
+    EXPECT_EQ(writes, accessesFrom(before, {{0x40, 10}, {0x43, 20}}));
 }
 
 TEST_F(SequencerTest, NoteWithoutInstrumentStrikesWithTheLastOne) {
@@ -76,9 +76,9 @@ TEST_F(SequencerTest, NoteWithoutInstrumentStrikesWithTheLastOne) {
 TEST_F(SequencerTest, NoteWithoutAnyInstrumentStrikesTheRegistersAsTheyStand) {
     module.row(1, 0, 20, 0);
     play(module);
+    const std::uint64_t before = machine->time;
     tick();
-    const std::vector<OplWrite> strike = {{0, 0xA0, 0x02}, {0, 0xB0, 0x26}};
-    EXPECT_EQ(writes, strike);
+    EXPECT_EQ(writes, accessesFrom(before, {{0xA0, 0x02}, {0xB0, 0x26}}));
 }
 
 TEST_F(SequencerTest, EmptyRowClearsTheEffect) {
@@ -205,8 +205,10 @@ TEST_F(ArpeggioListTest, CommandsSetWaveformsVolumesAndKeys) {
     tick();
     EXPECT_EQ(player.channels[0].modulatorLevel, 0);
     EXPECT_EQ(player.channels[0].baseNote, 60);
-    const std::vector<OplWrite> restrike = {{0, 0xB0, 0x15}, {0, 0xB0, 0x35}};
-    EXPECT_EQ(keyWrites(0), restrike);
+    // Released and struck again in two back-to-back chip accesses.
+    std::vector<OplWrite> keys = keyWrites(0);
+    ASSERT_EQ(keys.size(), 2u);
+    EXPECT_EQ(keys, accessesFrom(keys[0].time - 9, {{0xB0, 0x15}, {0xB0, 0x35}}));
     tick();
     EXPECT_EQ(reg(0xB0) & 0x20, 0);
     EXPECT_EQ(player.channels[0].baseNote, 20);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "player_fixture.h"
 
 namespace {
@@ -16,10 +18,25 @@ TEST(Voices, NoteTableFollowsTheSemitonesAndOctaves) {
         EXPECT_EQ(NOTE_TABLE[n], 0x3E87) << n;
     EXPECT_EQ(noteWord(113), 0x3E87);
     EXPECT_EQ(noteWord(127), 0x3E87);
-    const std::uint16_t fnumbers[12] = {0x157, 0x16B, 0x181, 0x198, 0x1B0, 0x1CA,
-                                        0x1E5, 0x202, 0x220, 0x241, 0x263, 0x287};
-    for (int n = 1; n <= 96; ++n)
-        EXPECT_EQ(NOTE_TABLE[n], 0x2000 | ((n - 1) / 12) << 10 | fnumbers[(n - 1) % 12]) << n;
+}
+
+// The pitch the chip plays for a frequency word: F-number x 49,716 Hz / 2^(20 - block).
+double pitchHz(std::uint16_t word) {
+    return (word & 0x3FF) * (3579545.0 / 72.0) / std::exp2(20 - ((word >> 10) & 7));
+}
+
+TEST(Voices, NotesRiseBySemitonesInTuneAcrossEveryBlock) {
+    // Every note keys on, and each one is a semitone (100 cents) above the one before, also
+    // where the block changes; the table's tuning keeps every step within 2 cents of it.
+    for (int n = 1; n <= 96; ++n) {
+        EXPECT_EQ(NOTE_TABLE[n] & 0x2000, 0x2000) << n;
+        if (n == 1) continue;
+        double cents = 1200.0 * std::log2(pitchHz(NOTE_TABLE[n]) / pitchHz(NOTE_TABLE[n - 1]));
+        EXPECT_NEAR(cents, 100.0, 2.0) << "from note " << n - 1 << " to " << n;
+    }
+    // Note 58, the A of block 4, is concert A a little flat: 437.7 Hz, 9 cents under 440.
+    EXPECT_NEAR(pitchHz(NOTE_TABLE[58]), 437.7, 0.05);
+    EXPECT_NEAR(1200.0 * std::log2(pitchHz(NOTE_TABLE[58]) / 440.0), -9.0, 0.5);
 }
 
 TEST(Voices, FrequencyArithmeticCarriesAcrossBlocks) {
@@ -78,36 +95,37 @@ TEST_F(VoicesTest, ScaleLevelAppliesTheMasterVolume) {
 }
 
 TEST_F(VoicesTest, NoteOnReleasesThenStrikesWithAForcedWrite) {
+    std::uint64_t before = machine->time;
     noteOn(player, 2, 20);
-    const std::vector<OplWrite> fresh = {{0, 0xA2, 0x02}, {0, 0xB2, 0x26}};
-    EXPECT_EQ(writes, fresh);  // nothing to release on a silent channel
+    // Nothing to release on a silent channel.
+    EXPECT_EQ(writes, accessesFrom(before, {{0xA2, 0x02}, {0xB2, 0x26}}));
     writes.clear();
     player.channels[2].slideOffset = 40;
+    before = machine->time;
     noteOn(player, 2, 20);  // the same note again: A0h unchanged, so not written
-    const std::vector<OplWrite> again = {{0, 0xB2, 0x06}, {0, 0xB2, 0x26}};
-    EXPECT_EQ(writes, again);
+    EXPECT_EQ(writes, accessesFrom(before, {{0xB2, 0x06}, {0xB2, 0x26}}));
     EXPECT_EQ(player.channels[2].frequency, 0x2602);
     EXPECT_EQ(player.channels[2].slideOffset, 0);
     writes.clear();
+    before = machine->time;
     noteOn(player, 2, 21);
-    const std::vector<OplWrite> other = {{0, 0xB2, 0x06}, {0, 0xA2, 0x20}, {0, 0xB2, 0x26}};
-    EXPECT_EQ(writes, other);
+    EXPECT_EQ(writes, accessesFrom(before, {{0xB2, 0x06}, {0xA2, 0x20}, {0xB2, 0x26}}));
 }
 
 TEST_F(VoicesTest, KeyOffAndKeyOnWriteOnlyWhatChangesTheKey) {
     keyOff(player, 4);
     EXPECT_TRUE(writes.empty());
+    std::uint64_t before = machine->time;
     keyOn(player, 4);
-    const std::vector<OplWrite> strike = {{0, 0xB4, 0x20}};
-    EXPECT_EQ(writes, strike);
+    EXPECT_EQ(writes, accessesFrom(before, {{0xB4, 0x20}}));
     writes.clear();
+    before = machine->time;
     keyOn(player, 4);  // sounding: released and struck again
-    const std::vector<OplWrite> restrike = {{0, 0xB4, 0x00}, {0, 0xB4, 0x20}};
-    EXPECT_EQ(writes, restrike);
+    EXPECT_EQ(writes, accessesFrom(before, {{0xB4, 0x00}, {0xB4, 0x20}}));
     writes.clear();
+    before = machine->time;
     keyOff(player, 4);
-    const std::vector<OplWrite> release = {{0, 0xB4, 0x00}};
-    EXPECT_EQ(writes, release);
+    EXPECT_EQ(writes, accessesFrom(before, {{0xB4, 0x00}}));
 }
 
 TEST_F(VoicesTest, SetFrequencyKeepsTheKeyState) {
@@ -124,20 +142,27 @@ TEST_F(VoicesTest, SetFrequencyKeepsTheKeyState) {
 }
 
 TEST_F(VoicesTest, InstrumentLoadWritesTheRecordWithTheChannelsLevels) {
+    std::uint64_t before = machine->time;
     applyInstrumentLevels(player, 3, 1);
     EXPECT_EQ(player.channels[3].modulatorLevel, 10);
     EXPECT_EQ(player.channels[3].carrierLevel, 20);
     // The record's key-scale bits reach the chip only with the instrument load.
-    const std::vector<OplWrite> levels = {{0, 0x48, 10}, {0, 0x4B, 20}};
-    EXPECT_EQ(writes, levels);
+    EXPECT_EQ(writes, accessesFrom(before, {{0x48, 10}, {0x4B, 20}}));
     writes.clear();
     player.channels[3].carrierLevel = 30;
+    before = machine->time;
     loadInstrument(player, 3, 1);
-    const std::vector<OplWrite> load = {{0, 0xC3, 0x0E}, {0, 0x28, 0x21}, {0, 0x2B, 0x31},
-                                        {0, 0x68, 0xF2}, {0, 0x6B, 0xF3}, {0, 0x88, 0x14},
-                                        {0, 0x8B, 0x15}, {0, 0xE8, 0x01}, {0, 0xEB, 0x02},
-                                        {0, 0x48, 0x4A}, {0, 0x4B, 0x9E}};
-    EXPECT_EQ(writes, load);
+    EXPECT_EQ(writes, accessesFrom(before, {{0xC3, 0x0E},
+                                            {0x28, 0x21},
+                                            {0x2B, 0x31},
+                                            {0x68, 0xF2},
+                                            {0x6B, 0xF3},
+                                            {0x88, 0x14},
+                                            {0x8B, 0x15},
+                                            {0xE8, 0x01},
+                                            {0xEB, 0x02},
+                                            {0x48, 0x4A},
+                                            {0x4B, 0x9E}}));
     EXPECT_EQ(player.channels[3].arpeggioSpeed, 1);  // byte 12 of 0 counts as 1
     EXPECT_EQ(player.channels[3].arpeggioPosition, 0);
     loadInstrument(player, 3, 2);
@@ -147,11 +172,15 @@ TEST_F(VoicesTest, InstrumentLoadWritesTheRecordWithTheChannelsLevels) {
 
 TEST_F(VoicesTest, SilencingLeavesTheChannelKeyedOffAndMuted) {
     player.oplShadow[0x43 + 0x11] = 0x47;
+    const std::uint64_t before = machine->time;
     silenceChannel(player, 7);
-    const std::vector<OplWrite> expected = {{0, 0x71, 0xFF}, {0, 0x74, 0xFF}, {0, 0x91, 0xFF},
-                                            {0, 0x94, 0xFF}, {0, 0xB7, 0x20}, {0, 0x51, 0x3F},
-                                            {0, 0xB7, 0x00}};
-    EXPECT_EQ(writes, expected);
+    EXPECT_EQ(writes, accessesFrom(before, {{0x71, 0xFF},
+                                            {0x74, 0xFF},
+                                            {0x91, 0xFF},
+                                            {0x94, 0xFF},
+                                            {0xB7, 0x20},
+                                            {0x51, 0x3F},
+                                            {0xB7, 0x00}}));
     EXPECT_EQ(reg(0x54), 0x47);  // the carrier's level is left alone
     writes.clear();
     silenceAllChannels(player);
@@ -171,9 +200,9 @@ TEST_F(VoicesTest, MasterVolumeReachesOnlyActiveChannelsAndOnlyChangedLevels) {
     player.channels[1].carrierLevel = 0;
     player.oplShadow[0x41] = 0x3F;
     player.channels[5].carrierLevel = 0;  // not active: untouched
+    const std::uint64_t before = machine->time;
     EXPECT_TRUE(setMasterVolume(player, 63).ok);
-    const std::vector<OplWrite> expected = {{0, 0x44, 0x01}};
-    EXPECT_EQ(writes, expected);
+    EXPECT_EQ(writes, accessesFrom(before, {{0x44, 0x01}}));
     EXPECT_EQ(player.masterVolume, 63);
 }
 

@@ -33,7 +33,12 @@ TEST(CloudMaps, StartUpDrawsTheStatedNumberOfRandomValuesAndAlwaysTheSameMaps) {
     for (const CloudMap* map : {&maps->cloudMapA, &maps->cloudMapB})
         for (std::uint8_t v : *map)
             ASSERT_LE(v, 15);
-    EXPECT_EQ(fnv1a(*maps), 0xfe20b7722cff0911ull);  // FNV-1a of map A then map B
+    // The maps' FNV-1a 64 digest (map A's bytes, then map B's), recorded from this generator once
+    // its stated figures held (the draw counts above, the first midpoints, the displacement and
+    // smoothing cases below) and the clouds on screen had been looked at. Like a replay's digest
+    // it catches any change to the clouds; a change meant to alter them records the new digest
+    // and says why in its commit.
+    EXPECT_EQ(fnv1a(*maps), 0xfe20b7722cff0911ull);
 }
 
 TEST(CloudMaps, FirstSquarePlacesTheTopAndRightMidpointsFromTheLoadState) {

@@ -11,7 +11,6 @@ namespace {
 // sprite (columns 0..40) to show the cheap rejection; all rows 0..5.
 SpriteBoxes testBoxes() {
     SpriteBoxes boxes{};
-    boxes.fill(TEST_BOX);
     boxes[1] = {0, 0, 5, 5};
     boxes[2] = {10, 0, 5, 5};
     boxes[3] = {0, 0, 40, 30};
@@ -54,17 +53,35 @@ TEST(Collisions, BoxesOverlapWhenTheirInclusiveSpansMeet) {
     }
 }
 
+TEST(Collisions, EachObjectIsTestedWithTheBoxOfItsOwnFrame) {
+    // An enemy in frame 65 at (200, 50) covers rows 54..71 (box 4 4 24 17); a plain shot in frame
+    // 13 covers rows 11..13 of its position (box 20 11 11 2). Taking either object's box for both
+    // would turn one of these answers round.
+    struct Case {
+        int shotY;
+        bool hit;
+    };
+    for (const Case& c : {Case{40, false}, Case{43, true}, Case{60, true}, Case{61, false}}) {
+        CombatGame g;
+        g.enemy(200, 50, 3);
+        g.playerShot(180, c.shotY, SHOT_PLAIN, 1);
+        shotsVersusEnemies(*g);
+        EXPECT_EQ(g.pools().playerShotPool.count, c.hit ? 0 : 1) << "shot at row " << c.shotY;
+    }
+}
+
 TEST(Collisions, PlainShotsAndMissilesEndAtTheirFirstHitAndDealTheirFullPower) {
     struct Case {
         std::uint16_t kind;
         std::int16_t power;
         std::uint16_t classId;
         std::int16_t hitPointsLeft;  // 0: destroyed
+        std::uint32_t score;         // the class's worth when destroyed
     };
-    const Case cases[] = {{SHOT_PLAIN, 1, 3, 4},
-                          {SHOT_HOMING, 3, 3, 2},
-                          {SHOT_HOMING, 3, 1, 0},
-                          {SHOT_STRAIGHT, 3, 6, 0}};
+    const Case cases[] = {{SHOT_PLAIN, 1, 3, 4, 0},
+                          {SHOT_HOMING, 3, 3, 2, 0},
+                          {SHOT_HOMING, 3, 1, 0, 33},
+                          {SHOT_STRAIGHT, 3, 6, 0, 80}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind * 100 + c.classId);
         CombatGame g;
@@ -78,7 +95,7 @@ TEST(Collisions, PlainShotsAndMissilesEndAtTheirFirstHitAndDealTheirFullPower) {
             EXPECT_EQ(g->world.counters.score, 0u);
         } else {
             EXPECT_EQ(g.pools().enemyPool.count, 0);
-            EXPECT_EQ(g->world.counters.score, ENEMY_CLASSES[c.classId].scoreValue);
+            EXPECT_EQ(g->world.counters.score, c.score);
         }
     }
 }

@@ -1,20 +1,17 @@
-// A fresh Game for the tests of weapons, enemy fire and collisions: every sprite frame gets the
-// same collision box, and objects are placed by hand.
+// A fresh Game for the tests of weapons, enemy fire and collisions: the sprite boxes the game
+// computes at start-up, and objects placed by hand in the frames the game gives them.
 #pragma once
 
+#include "video/sprites.h"
 #include "world/enemy_classes.h"
 #include "world/enemy_fire.h"
 #include "world_fixture.h"
-
-// Columns 2..22 and rows 3..18 of a frame: one box for every frame, so that overlaps are easy
-// to reason about.
-constexpr SpriteBox TEST_BOX = {2, 3, 20, 15};
 
 struct CombatGame : WorldGame {
     using WorldGame::ship;
 
     CombatGame() {
-        game->video.spriteBoxes.fill(TEST_BOX);
+        computeSpriteBoxes(game->video.spriteBoxes, spriteBank());
         WeaponState& weapons = game->world.weapons;
         weapons.shipSpeed = SHIP_SPEEDS[0];
         weapons.mainDelay = MAIN_FIRE_DELAYS[0];

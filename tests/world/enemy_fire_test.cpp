@@ -88,31 +88,66 @@ TEST(EnemyFire, HorizontalShotsFlyTowardTheShipsSideAtTheClassSpeed) {
     }
 }
 
-TEST(EnemyFire, DirectedShotsTakeTheDirectionOfTheirSecondDrawTimesTheSpeed) {
-    const std::pair<Fixed16, Fixed16> directions[16] = {
-        {38229, -13653},  {32768, -32768},  {13653, -38229},  {0, -54613},
-        {-13653, -38229}, {-32768, -32768}, {-38229, -13653}, {-54613, 0},
-        {-38229, 13653},  {-32768, 32768},  {-13653, 38229},  {0, 54613},
-        {13653, 38229},   {32768, 32768},   {38229, 13653},   {-54613, 0}};
+TEST(EnemyFire, TheSixteenDirectionsHaveTheirStatedLengthsAndLeanings) {
+    // The table's figures in pixels, to three places: going round from right-and-up through up,
+    // left, down and back, with straight left twice (entries 7 and 15) and no straight right.
+    const double approx[16][2] = {{0.583, -0.208},  {0.5, -0.5},  {0.208, -0.583},  {0, -0.833},
+                                  {-0.208, -0.583}, {-0.5, -0.5}, {-0.583, -0.208}, {-0.833, 0},
+                                  {-0.583, 0.208},  {-0.5, 0.5},  {-0.208, 0.583},  {0, 0.833},
+                                  {0.208, 0.583},   {0.5, 0.5},   {0.583, 0.208},   {-0.833, 0}};
     for (int d = 0; d < 16; ++d) {
-        for (std::uint16_t classId : {4, 5}) {
-            SCOPED_TRACE(d * 100 + classId);
+        EXPECT_NEAR(ENEMY_SHOT_DIRECTIONS[d].dx / 65536.0, approx[d][0], 0.0005) << d;
+        EXPECT_NEAR(ENEMY_SHOT_DIRECTIONS[d].dy / 65536.0, approx[d][1], 0.0005) << d;
+        EXPECT_FALSE(ENEMY_SHOT_DIRECTIONS[d].dy == 0 && ENEMY_SHOT_DIRECTIONS[d].dx > 0) << d;
+    }
+    EXPECT_EQ(ENEMY_SHOT_DIRECTIONS[7].dx, ENEMY_SHOT_DIRECTIONS[15].dx);
+    EXPECT_EQ(ENEMY_SHOT_DIRECTIONS[7].dy, ENEMY_SHOT_DIRECTIONS[15].dy);
+    // Mirror images: entry d and entry 14 - d (d = 0..14) differ only in the sign of dy, entry
+    // d and 6 - d (d = 0..6) only in the sign of dx.
+    for (int d = 0; d <= 14; ++d) {
+        EXPECT_EQ(ENEMY_SHOT_DIRECTIONS[d].dx, ENEMY_SHOT_DIRECTIONS[14 - d].dx) << d;
+        EXPECT_EQ(ENEMY_SHOT_DIRECTIONS[d].dy, -ENEMY_SHOT_DIRECTIONS[14 - d].dy) << d;
+    }
+    for (int d = 0; d <= 6; ++d) {
+        EXPECT_EQ(ENEMY_SHOT_DIRECTIONS[d].dx, -ENEMY_SHOT_DIRECTIONS[6 - d].dx) << d;
+        EXPECT_EQ(ENEMY_SHOT_DIRECTIONS[d].dy, ENEMY_SHOT_DIRECTIONS[6 - d].dy) << d;
+    }
+}
+
+TEST(EnemyFire, DirectedShotsTakeTheDirectionOfTheirSecondDrawTimesTheSpeed) {
+    // Classes 4 and 5 fire in the sixteen directions at 4 and 5 pixels per frame.
+    struct Class {
+        std::uint16_t id;
+        int speed;
+    };
+    for (int d = 0; d < 16; ++d) {
+        for (Class c : {Class{4, 4}, Class{5, 5}}) {
+            SCOPED_TRACE(d * 100 + c.id);
             CombatGame g;
             g.ship(150, 60);
-            g.enemy(250, 80, classId);
+            g.enemy(250, 80, c.id);
             advanceRandomUntil(
                 g, [d](std::uint16_t r, std::uint16_t r2) { return r <= 100 && (r2 & 15) == d; });
             GameRandomState before = g->video.gameRandom;
             enemyFire(*g);
             ASSERT_EQ(g.pools().enemyShotPool.count, 1);
-            int speed = ENEMY_CLASSES[classId].shotSpeed;
-            EXPECT_EQ(g.pools().enemyShotPool[0].vx, directions[d].first * speed);
-            EXPECT_EQ(g.pools().enemyShotPool[0].vy, directions[d].second * speed);
+            EXPECT_EQ(g.pools().enemyShotPool[0].vx, ENEMY_SHOT_DIRECTIONS[d].dx * c.speed);
+            EXPECT_EQ(g.pools().enemyShotPool[0].vy, ENEMY_SHOT_DIRECTIONS[d].dy * c.speed);
             gameRandom(before);
             gameRandom(before);
             EXPECT_EQ(g->video.gameRandom.current, before.current);  // exactly two draws
         }
     }
+    // Class 5 with direction 3 flies straight up at -54613 x 5, about 4.17 pixels per frame.
+    CombatGame g;
+    g.ship(150, 60);
+    g.enemy(250, 80, 5);
+    advanceRandomUntil(
+        g, [](std::uint16_t r, std::uint16_t r2) { return r <= 100 && (r2 & 15) == 3; });
+    enemyFire(*g);
+    ASSERT_EQ(g.pools().enemyShotPool.count, 1);
+    EXPECT_EQ(g.pools().enemyShotPool[0].vx, 0);
+    EXPECT_EQ(g.pools().enemyShotPool[0].vy, -54613 * 5);
 }
 
 TEST(EnemyFire, AFullShotPoolEndsTheStepAtTheFirstEnemyThatWouldFire) {
