@@ -1,6 +1,7 @@
-// The music tick: musicService(MUSIC_TICK) over a dense module (all nine channels striking a note on every row,
-// with arpeggios, slides, vibrato, portamento and volume effects and arpeggio lists) and over
-// the game's own song. Reported per tick: host time, chip register writes and machine time.
+// The music tick: musicService(MUSIC_TICK) over a dense module (all nine channels striking a note
+// on every row, with arpeggios, slides, vibrato, portamento and volume effects and arpeggio lists)
+// and over the game's own song. Reported per tick: host time, chip register writes and machine
+// time.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
