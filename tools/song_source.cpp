@@ -5,6 +5,8 @@
 #include <set>
 #include <sstream>
 
+#include "music/module_format.h"
+
 namespace {
 
 constexpr const char* NOTE_NAMES[12] = {"C-", "C#", "D-", "D#", "E-", "F-",
@@ -344,9 +346,9 @@ void walkSong(const SongSource& song, Visit visit) {
         bool jump = false, pending = false;
         int jumpTarget = 0, breakRow = 0;
         for (const Cell& cell : pattern.rows[row]) {
-            if (cell.effect == 0xB)
+            if (cell.effect == EFFECT_POSITION_JUMP)
                 jump = pending = true, jumpTarget = cell.parameter, breakRow = 0;
-            if (cell.effect == 0xD)
+            if (cell.effect == EFFECT_PATTERN_BREAK)
                 pending = true, breakRow = (cell.parameter >> 4) * 10 + (cell.parameter & 15);
         }
         if (++row < SONG_ROWS && !pending) continue;
@@ -379,10 +381,10 @@ void checkSong(const SongSource& song) {
                 if (cell.instrument && !song.instruments[cell.instrument].defined)
                     fail(place, where + "instrument " + std::to_string(cell.instrument) +
                                     " is not written");
-                if (cell.effect == 0xB && cell.parameter >= song.order.size())
+                if (cell.effect == EFFECT_POSITION_JUMP && cell.parameter >= song.order.size())
                     fail(place, where + "position jump to " + std::to_string(cell.parameter) +
                                     " beyond the song length " + std::to_string(song.order.size()));
-                if (cell.effect == 0xD &&
+                if (cell.effect == EFFECT_PATTERN_BREAK &&
                     ((cell.parameter >> 4) > 9 || (cell.parameter & 15) > 9 ||
                      (cell.parameter >> 4) * 10 + (cell.parameter & 15) >= SONG_ROWS))
                     fail(place, where + "pattern break to a row that is not 00..63 in decimal");
@@ -395,7 +397,7 @@ void checkSong(const SongSource& song) {
             const Cell& cell = pattern.rows[row][c];
             if (cell.instrument) hasInstrument[c] = true;
             // A struck note needs an instrument to load; effect 3 only sets a target.
-            if (cell.note && cell.effect != 3 && !hasInstrument[c])
+            if (cell.note && cell.effect != EFFECT_TONE_PORTAMENTO && !hasInstrument[c])
                 fail(pattern.rowPlaces[row], "channel " + std::to_string(c) +
                                                  ": a note is struck before the channel has "
                                                  "been given an instrument");

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -69,6 +70,10 @@ struct Replay {
     std::uint64_t frames;                      // the run's --frames
     std::function<void(const Facts&)> expect;  // what its trace must show
 };
+
+void PrintTo(const Replay& replay, std::ostream* out) {
+    *out << replay.name;
+}
 
 // Between them the games lose lives and end, pause, take every power-up and reach a late wave.
 const Replay REPLAYS_TO_RUN[] = {
