@@ -14,7 +14,8 @@ constexpr int SCREEN_WIDTH = 320;
 constexpr int SCREEN_HEIGHT = 200;
 
 struct Vga {
-    std::array<std::uint8_t, 65536> memory{};
+    // Aligned like the back buffer, so that the rows the game copies in are whole cache lines.
+    alignas(64) std::array<std::uint8_t, 65536> memory{};
     std::array<std::uint8_t, 768> dac{};  // 6-bit R, G, B per colour
     std::uint8_t writeIndex = 0;
     std::uint8_t component = 0;  // 0..2 within the current triplet

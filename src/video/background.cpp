@@ -1,10 +1,9 @@
 #include "video/background.h"
 
-#include <cstring>
-
 #include "core/random.h"
 #include "video/back_buffer.h"
 #include "video/cloud_maps.h"
+#include "video/row_copy.h"
 
 namespace {
 
@@ -82,7 +81,7 @@ void drawBackground(Background& background, BackBuffer& backBuffer, const CloudM
     const std::uint8_t* layerA = maps.cloudMapA.data() + background.cloudScrollA;
     for (int r = 0; r < PICTURE_HEIGHT; ++r) {
         std::uint8_t* row = picture + r * VIEW_WIDTH;
-        std::memcpy(view + r * BACKBUFFER_WIDTH, row, VIEW_WIDTH);
+        copyRow<VIEW_WIDTH>(view + r * BACKBUFFER_WIDTH, row);
         const auto mapRowB = static_cast<std::uint8_t>(background.cloudScrollB - r);
         composeRow(row, layerA + r * 256, maps.cloudMapB.data() + mapRowB * 256);
     }
