@@ -1,5 +1,8 @@
 #include "screens/status_line.h"
 
+#include <bit>
+#include <cstring>
+
 #include "game/game.h"
 #include "generated/texts.h"
 #include "world/power_bar.h"
@@ -18,13 +21,36 @@ void hudStep(Game& game) {
     writeNumberGlyphs(game.screens.statusLine, game.world.counters.highScore, HIGH_SCORE_LAST_CELL);
 }
 
+namespace {
+
+// For each glyph row byte, its eight pixels as byte masks (FFh ink, 00h clear) in one word laid
+// out as the pixels lie in memory, leftmost first: a row of a cell is then the row colour in all
+// eight bytes, masked, written at once.
+constexpr int byteShift(int c) {
+    return std::endian::native == std::endian::little ? 8 * c : 8 * (SMALL_GLYPH_WIDTH - 1 - c);
+}
+
+constexpr std::array<std::uint64_t, 256> GLYPH_ROW_MASKS = [] {
+    std::array<std::uint64_t, 256> masks{};
+    for (int bits = 0; bits < 256; ++bits)
+        for (int c = 0; c < SMALL_GLYPH_WIDTH; ++c)
+            if ((bits >> (7 - c)) & 1) masks[bits] |= std::uint64_t{0xFF} << byteShift(c);
+    return masks;
+}();
+
+constexpr std::uint64_t EVERY_BYTE = 0x0101010101010101;
+
+}  // namespace
+
 void drawStatusLine(const StatusLine& statusLine, std::uint8_t* videoMemory) {
-    for (int k = 0; k < STATUS_CELLS; ++k) {
-        const std::uint8_t* glyph = &SmallFont[statusLine.cells[k] * SMALL_GLYPH_HEIGHT];
-        for (int r = 0; r < SMALL_GLYPH_HEIGHT; ++r) {
-            std::uint8_t* pixel = videoMemory + r * SCREEN_WIDTH + k * SMALL_GLYPH_WIDTH;
-            for (int c = 0; c < SMALL_GLYPH_WIDTH; ++c)
-                pixel[c] = (glyph[r] >> (7 - c)) & 1 ? STATUS_ROW_COLOURS[r] : 0;
+    static_assert(sizeof(std::uint64_t) == SMALL_GLYPH_WIDTH);
+    for (int r = 0; r < SMALL_GLYPH_HEIGHT; ++r) {
+        const std::uint64_t colour = STATUS_ROW_COLOURS[r] * EVERY_BYTE;
+        std::uint8_t* pixel = videoMemory + r * SCREEN_WIDTH;
+        for (int k = 0; k < STATUS_CELLS; ++k, pixel += SMALL_GLYPH_WIDTH) {
+            const std::uint64_t ink =
+                GLYPH_ROW_MASKS[SmallFont[statusLine.cells[k] * SMALL_GLYPH_HEIGHT + r]] & colour;
+            std::memcpy(pixel, &ink, sizeof ink);
         }
     }
 }
