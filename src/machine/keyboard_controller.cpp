@@ -9,10 +9,6 @@ void keyboardReceive(KeyboardController& keyboard, std::uint8_t byte) {
     ++keyboard.count;
 }
 
-bool keyboardWantsInterrupt(const KeyboardController& keyboard) {
-    return keyboard.count > 0 && !keyboard.awaitingEndOfInterrupt;
-}
-
 void keyboardRaise(KeyboardController& keyboard) {
     keyboard.data = keyboard.buffer[keyboard.head];
     keyboard.head = (keyboard.head + 1) % KEYBOARD_BUFFER_SIZE;

@@ -22,7 +22,10 @@ struct KeyboardController {
 
 // A byte arrives from the keyboard.
 void keyboardReceive(KeyboardController& keyboard, std::uint8_t byte);
-// True when a byte waits and the previous one has been acknowledged.
-bool keyboardWantsInterrupt(const KeyboardController& keyboard);
+// True when a byte waits and the previous one has been acknowledged. Asked at every port access,
+// so it is inline.
+inline bool keyboardWantsInterrupt(const KeyboardController& keyboard) {
+    return keyboard.count > 0 && !keyboard.awaitingEndOfInterrupt;
+}
 // The controller raises IRQ 1: the next byte moves to port 60h.
 void keyboardRaise(KeyboardController& keyboard);

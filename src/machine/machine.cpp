@@ -44,13 +44,20 @@ void raiseRequests(Machine& machine) {
         machine.pic.pending = static_cast<std::uint8_t>(machine.pic.pending | (1u << IRQ_KEYBOARD));
 }
 
+std::uint64_t computeNextEvent(const Machine& machine) {
+    return std::min(retraceStart(machine.nextRetrace), timerNextInterrupt(machine.timer));
+}
+
 // Processes every event up to and including time t: retrace starts and timer interrupts.
 void processEvents(Machine& machine, std::uint64_t t) {
-    for (;;) {
+    while (t >= machine.nextEventAt) {
         std::uint64_t retraceAt = retraceStart(machine.nextRetrace);
         std::uint64_t timerAt = timerNextInterrupt(machine.timer);
         std::uint64_t next = std::min(retraceAt, timerAt);
-        if (next > t) break;
+        if (next > t) {
+            machine.nextEventAt = next;
+            break;
+        }
         if (timerAt == next) {
             ++machine.timer.ticks;
             machine.pic.pending =
@@ -64,8 +71,18 @@ void processEvents(Machine& machine, std::uint64_t t) {
     raiseRequests(machine);
 }
 
-std::uint64_t nextEventTime(const Machine& machine) {
-    return std::min(retraceStart(machine.nextRetrace), timerNextInterrupt(machine.timer));
+// What every access does first: the events due by now, nearly always none, so the look-ups are
+// skipped until the next event's time.
+inline void catchUp(Machine& machine) {
+    if (machine.time >= machine.nextEventAt)
+        processEvents(machine, machine.time);
+    else
+        raiseRequests(machine);
+}
+
+std::uint64_t nextEventTime(Machine& machine) {
+    if (machine.nextEventAt == 0) machine.nextEventAt = computeNextEvent(machine);
+    return machine.nextEventAt;
 }
 
 // Moves time to `target` for a wait: the host may sleep, events on the way are processed. An
@@ -99,7 +116,7 @@ FarPointer registerHandler(Machine& machine, InterruptHandler function, void* co
 }
 
 // Delivers what is pending; true when at least one handler ran.
-static bool deliverPending(Machine& machine) {
+static bool deliverQueued(Machine& machine) {
     bool delivered = false;
     while (machine.interruptsEnabled) {
         raiseRequests(machine);
@@ -113,6 +130,12 @@ static bool deliverPending(Machine& machine) {
         dispatch(machine, static_cast<std::uint8_t>(IRQ_BASE_VECTOR + line));
     }
     return delivered;
+}
+
+// Nearly every access: nothing requested and no key byte waiting.
+static inline bool deliverPending(Machine& machine) {
+    if (machine.pic.pending == 0 && !keyboardWantsInterrupt(machine.keyboard)) return false;
+    return deliverQueued(machine);
 }
 
 void deliverInterrupts(Machine& machine) {
@@ -134,7 +157,7 @@ void advanceTime(Machine& machine, std::uint64_t t) {
 // them between instructions. So the status read made at the very start of a retrace still sees
 // the retrace bit, however many key bytes that retrace brings.
 std::uint8_t in(Machine& machine, std::uint16_t port) {
-    processEvents(machine, machine.time);
+    catchUp(machine);
     std::uint8_t value = 0xFF;
     bool statusRead = false;
     switch (port) {
@@ -182,7 +205,7 @@ std::uint8_t in(Machine& machine, std::uint16_t port) {
 }
 
 void out(Machine& machine, std::uint16_t port, std::uint8_t value) {
-    processEvents(machine, machine.time);
+    catchUp(machine);
     switch (port) {
         case VGA_DAC_WRITE_INDEX_PORT:
             vgaWriteDacIndex(machine.vga, value);
@@ -207,6 +230,7 @@ void out(Machine& machine, std::uint16_t port, std::uint8_t value) {
             break;
         case PIT_CHANNEL0_PORT:
             timerWriteChannel0(machine.timer, value, machine.time);
+            machine.nextEventAt = 0;  // a new divisor moves the next interrupt
             break;
         case OPL_INDEX_PORT:
             oplWriteIndex(machine.opl, value);

@@ -56,7 +56,11 @@ struct Machine {
     std::uint64_t time = 0;         // machine time in microseconds
     bool interruptsEnabled = true;  // the CPU's interrupt flag
     std::uint64_t nextRetrace = 1;  // the next retrace whose start has not been processed
-    int handlerDepth = 0;           // > 0 while an interrupt handler runs
+    // The earliest of the next retrace start and the next timer interrupt, as last worked out
+    // (0: to be worked out again). Nothing can fall due before it, so a port access that comes
+    // earlier skips the event look-ups.
+    std::uint64_t nextEventAt = 0;
+    int handlerDepth = 0;  // > 0 while an interrupt handler runs
 
     std::array<FarPointer, 256> vectorTable{};  // the real-mode interrupt vector table
     std::array<HandlerEntry, MAX_HANDLERS> handlers{};
