@@ -17,6 +17,7 @@
 #include "machine/machine.h"
 #ifdef QUORVEN_WINDOW
 #include "host/window_host.h"
+#include "host/window_module.h"
 #endif
 
 namespace {
@@ -191,8 +192,9 @@ int runProgram(int argc, char** argv) {
     static Game game(machine);
 
     HeadlessHost headless;
+    std::string noWindowReason;
 #ifdef QUORVEN_WINDOW
-    WindowHost window;
+    WindowHostHandle window;  // loaded only when a window is wanted
 #endif
     Host* host = &headless;
     if (options.headless) {
@@ -202,13 +204,21 @@ int runProgram(int argc, char** argv) {
         headless.observer = &observer;
     } else {
 #ifdef QUORVEN_WINDOW
-        window.events = events;
-        window.noVga = options.noVga;
-        window.scale = options.scale;
-        window.startFullscreen = options.fullscreen;
-        window.observer = &observer;
-        window.screenshotWriter = writeScreenshot;
-        host = &window;
+        std::string reason;
+        window = loadWindowHost(reason);
+        if (window) {
+            window->events = events;
+            window->noVga = options.noVga;
+            window->scale = options.scale;
+            window->startFullscreen = options.fullscreen;
+            window->observer = &observer;
+            window->screenshotWriter = writeScreenshot;
+            host = window.get();
+        } else {
+            // Without its window host the program finds no VGA, and says why below.
+            headless.vga = false;
+            noWindowReason = reason;
+        }
 #else
         headless.vga = false;
 #endif
@@ -217,7 +227,7 @@ int runProgram(int argc, char** argv) {
     machine.opl.connected = !options.noSound;
     startSoundCapture(sound, machine.opl);
 #ifdef QUORVEN_WINDOW
-    if (host == &window && !options.noSound) window.startAudio(machine);
+    if (window && !options.noSound) window->startAudio(machine);
 #endif
     if (trace) {
         game.passObserver = writeTracePass;
@@ -235,9 +245,12 @@ int runProgram(int argc, char** argv) {
                      static_cast<unsigned long long>(HEADLESS_GIVE_UP_RETRACES));
     }
 #ifdef QUORVEN_WINDOW
-    if (host == &window) window.close();
-    if (code == EXIT_NO_VGA && host == &window && !options.noVga)
-        std::fprintf(stderr, "quorven: %s\n", window.noDisplayReason.c_str());
+    if (window) {
+        window->close();
+        noWindowReason = window->noDisplayReason;
+    }
+    if (code == EXIT_NO_VGA && !options.headless && !options.noVga)
+        std::fprintf(stderr, "quorven: %s\n", noWindowReason.c_str());
 #endif
     if (code == EXIT_NO_VGA && options.noVga)
         std::fprintf(stderr, "quorven: no VGA adapter (--no-vga): the game needs one\n");

@@ -1,6 +1,10 @@
 // The window host: the machine in real time with SDL2. A window on a real display shows video
 // memory through the DAC at each retrace, keys become PC scan-code bytes, machine time follows
 // the wall clock by sleeping to each awaited edge.
+//
+// The program reaches it through the window module (host/window_module.h): it sets the fields
+// below and calls only virtual functions, so that nothing of the host's code, and no SDL, is in
+// the program itself.
 #pragma once
 
 #include <array>
@@ -39,8 +43,8 @@ struct WindowHost : Host {
     void waitUntil(Machine& machine, std::uint64_t t) override;
     // Live sound: the card's register writes go to the chip in the audio callback. The device
     // opens with the window (SDL's dummy driver when none opens, saying so once on stderr).
-    void startAudio(Machine& machine);
-    void close();
+    virtual void startAudio(Machine& machine);
+    virtual void close();
 
   private:
     SDL_Window* window_ = nullptr;

@@ -70,3 +70,16 @@ TEST(Install, PutsEveryFileInItsPlace) {
         EXPECT_EQ(shell("man -l " + manual), 0);
     }
 }
+
+TEST(Install, TheInstalledProgramFindsItsWindowHost) {
+    std::string prefix = makeTempDir();
+    ASSERT_EQ(shell(std::string("cmake --install ") + QUORVEN_BUILD_DIR + " --prefix " + prefix),
+              0);
+    // Without a display the window host itself says why: it was found and loaded.
+    std::string err = prefix + "/err.txt";
+    EXPECT_EQ(shell("sh -c 'env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " + prefix +
+                    "/bin/quorven --frames 5 2>" + err + "'"),
+              1);
+    EXPECT_EQ(readFile(err).rfind("quorven: no display", 0), 0u) << readFile(err);
+    EXPECT_EQ(shell(prefix + "/bin/quorven --headless --frames 2"), 0);
+}

@@ -1,0 +1,52 @@
+// The window host is a module loaded on demand: runs without a window load no SDL, a run that
+// wants one loads it (and, without a display, ends as it always did).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "support/run_binary.h"
+
+namespace {
+
+// Runs the program with the dynamic loader listing every library it loads on stderr.
+RunResult runListingLibraries(const std::vector<std::string>& arguments,
+                              const std::string& directory = "") {
+    setenv("LD_DEBUG", "libs", 1);
+    RunResult run = runQuorven(arguments, directory);
+    unsetenv("LD_DEBUG");
+    return run;
+}
+
+bool loaded(const RunResult& run, const std::string& library) {
+    return run.err.find("calling init: ") != std::string::npos &&
+           run.err.find(library) != std::string::npos;
+}
+
+}  // namespace
+
+TEST(WindowModule, RunsWithoutAWindowLoadNoSdl) {
+    std::string dir = makeTempDir();
+    const std::vector<std::vector<std::string>> runs = {
+        {"--headless", "--frames", "1"},
+        {"--headless", "--frames", "3", "--wav", "out.wav", "--screenshot", "2:s.png"},
+        {"--export-data", "data"},
+    };
+    for (const auto& arguments : runs) {
+        RunResult run = runListingLibraries(arguments, dir);
+        EXPECT_EQ(run.exitCode, 0) << arguments[0] << "\n" << run.err;
+        EXPECT_TRUE(loaded(run, "libc.so")) << "the loader's list is read";
+        EXPECT_FALSE(loaded(run, "libSDL2")) << arguments[0];
+        EXPECT_FALSE(loaded(run, "quorven-window")) << arguments[0];
+    }
+}
+
+TEST(WindowModule, AWindowRunLoadsItAndWithoutADisplayEndsWithCode1) {
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    unsetenv("SDL_VIDEODRIVER");
+    RunResult run = runListingLibraries({"--frames", "5"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(loaded(run, "quorven-window"));
+    EXPECT_TRUE(loaded(run, "libSDL2"));
+    EXPECT_NE(run.err.find("quorven: no display"), std::string::npos) << run.err;
+}
