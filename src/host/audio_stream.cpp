@@ -72,6 +72,137 @@ double latencyFor(double deviceRate, int bufferFrames) {
     return static_cast<double>(AUDIO_LATENCY_BASE_US) + 1e6 * bufferFrames / deviceRate;
 }
 
+// Counts the callback, and a gap when it came so late that the device must have run dry.
+void noteCallback(AudioStream& s, int frames, std::int64_t nowNs) {
+    s.counters.callbacks.fetch_add(1, std::memory_order_relaxed);
+    const double bufferNs = 1e9 * frames / s.deviceRate;
+    if (s.lastCallbackNs != 0 && nowNs - s.lastCallbackNs > 2.0 * bufferNs + 5e6)
+        s.counters.gaps.fetch_add(1, std::memory_order_relaxed);
+    s.lastCallbackNs = nowNs;
+}
+
+// The chip position the next output stands for: machine time now less the latency, in chip
+// samples (negative before the machine's clock runs).
+double timelineTarget(const AudioStream& s, std::int64_t nowNs) {
+    std::int64_t origin = s.originNs.load(std::memory_order_relaxed);
+    if (origin == AUDIO_NO_ORIGIN) return -1.0;
+    return (static_cast<double>(nowNs - origin) / 1000.0 - s.latencyUs) * OPL_SAMPLE_RATE / 1e6;
+}
+
+// Before the timeline starts: the program's first frames come slowly (the window opens), so it
+// starts once machine time has kept ahead of it for a while, the chip run on unheard to the
+// target. False while it has not started.
+bool startTimeline(AudioStream& s, double target, std::uint64_t settled, int frames) {
+    if (target < 0) return false;
+    if (s.started) return true;
+    const double nominalStep = OPL_SAMPLE_RATE / s.deviceRate;
+    bool settledAhead = static_cast<double>(oplSampleAt(settled)) > target + frames * nominalStep;
+    s.steadyCallbacks = settledAhead ? s.steadyCallbacks + 1 : 0;
+    if (static_cast<double>(s.steadyCallbacks) * frames < START_STEADY_SECONDS * s.deviceRate &&
+        target < START_WAIT_SECONDS * OPL_SAMPLE_RATE)
+        return false;
+    s.started = true;
+    skipAhead(s, static_cast<std::uint64_t>(target));
+    s.resampler.fraction = target - std::floor(target);
+    return true;
+}
+
+// Chip samples handed to the resampler so far.
+double consumedPosition(const AudioStream& s) {
+    return static_cast<double>(s.chipPosition - (s.chunkSize - s.chunkRead));
+}
+
+// The chip sample the resampler's next output is centred on.
+double playedPosition(const AudioStream& s) {
+    return consumedPosition(s) - RESAMPLER_TAPS / 2.0 - 1.0 + s.resampler.fraction;
+}
+
+// A timeline off by more than RESYNC_SECONDS is taken at once: behind, by running the chip on
+// unheard; ahead, by holding (false: this buffer is silence). `error` is what remains.
+bool resyncTimeline(AudioStream& s, double& error) {
+    if (std::fabs(error) <= RESYNC_SECONDS * OPL_SAMPLE_RATE) return true;
+    s.counters.resyncs.fetch_add(1, std::memory_order_relaxed);
+    s.error = 0;
+    if (error < 0) return false;  // ahead of the machine: hold until it catches up
+    skipAhead(s, static_cast<std::uint64_t>(error));
+    error -= std::floor(error);
+    return true;
+}
+
+// A phase-locked loop on the timeline error, in seconds: its integral learns how far the device's
+// clock is from its nominal rate (a sound card's crystal by a little, SDL's dummy driver by a few
+// per cent), its proportional term takes out what is left. The first estimate of the rate comes
+// from counting frames for half a second. Returns the resampling step, in chip samples.
+double lockRate(AudioStream& s, double error, int frames, std::int64_t nowNs) {
+    const double dt = frames / s.deviceRate;
+    s.error += std::min(1.0, dt / ERROR_SMOOTHING_SECONDS) * (error - s.error);
+    double seconds = s.error / OPL_SAMPLE_RATE;
+    if (s.firstCallbackNs == 0) s.firstCallbackNs = nowNs;
+    double elapsed = static_cast<double>(nowNs - s.firstCallbackNs) / 1e9;
+    if (!s.rateLearned && elapsed >= RATE_MEASURE_SECONDS) {
+        s.rateLearned = true;
+        double measured = static_cast<double>(s.framesRendered) / elapsed;
+        s.rateAdjust = std::clamp(s.deviceRate / measured - 1.0, -MAX_ADJUST, MAX_ADJUST);
+    }
+    s.framesRendered += static_cast<std::uint64_t>(frames);
+    s.rateAdjust = std::clamp(s.rateAdjust + LOOP_KI * seconds * dt, -MAX_ADJUST, MAX_ADJUST);
+    double adjust = std::clamp(s.rateAdjust + LOOP_KP * seconds, -MAX_ADJUST, MAX_ADJUST);
+    if (elapsed >= LOCK_SECONDS) {
+        // Once locked: how far the timeline strays, for the host's report.
+        s.lockedCallbacks += 1;
+        s.errorSum += seconds;
+        s.errorMax = std::max(s.errorMax, std::fabs(seconds));
+    }
+    return OPL_SAMPLE_RATE / s.deviceRate * (1.0 + adjust);
+}
+
+// The buffer about to be rendered reaches `needed` chip samples. Past the settled machine time,
+// the latency grows by the whole steps that cover the shortfall (up to its bound), the chip's
+// timeline moved back by as much: target and played position move together, so the loop sees no
+// error, and the chip plays its present sound that much longer. What the bound leaves uncovered
+// is an underrun.
+//
+// Without a raise, the least headroom (settled time beyond the buffer's need) of each quiet
+// stretch of AUDIO_LATENCY_QUIET_SECONDS says how much latency went unused; during the next
+// stretch the latency shrinks by that less one step, 1 ms a second at most, never below the
+// base. The loop takes a shrink up as a change of rate too small to hear. So under a steady
+// load it settles just above what the load needs instead of falling and rising again.
+void adaptLatency(AudioStream& s, double needed, std::uint64_t settled, int frames) {
+    const double headroomUs =
+        (static_cast<double>(oplSampleAt(settled)) + 1.0 - needed) * 1e6 / OPL_SAMPLE_RATE;
+    if (headroomUs < 0) {
+        const double room = AUDIO_LATENCY_MAX_US - s.latencyUs;
+        const double raiseUs =
+            std::min(room, std::ceil(-headroomUs / AUDIO_LATENCY_STEP_US) * AUDIO_LATENCY_STEP_US);
+        const auto samples = std::min<std::uint64_t>(
+            s.chipPosition, static_cast<std::uint64_t>(raiseUs * OPL_SAMPLE_RATE / 1e6));
+        if (samples > 0) {
+            s.chipPosition -= samples;
+            s.latencyUs += static_cast<double>(samples) * 1e6 / OPL_SAMPLE_RATE;
+            s.mostLatencyUs = std::max(s.mostLatencyUs, s.latencyUs);
+            s.counters.latencyRaises.fetch_add(1, std::memory_order_relaxed);
+        }
+        if (static_cast<double>(samples) * 1e6 / OPL_SAMPLE_RATE < -headroomUs)
+            s.counters.underruns.fetch_add(1, std::memory_order_relaxed);
+        s.quietSeconds = 0;
+        s.leastHeadroomUs = AUDIO_LATENCY_MAX_US;
+        s.shrinkAllowedUs = 0;
+        return;
+    }
+    const double dt = frames / s.deviceRate;
+    s.quietSeconds += dt;
+    s.leastHeadroomUs = std::min(s.leastHeadroomUs, headroomUs);
+    if (s.quietSeconds >= AUDIO_LATENCY_QUIET_SECONDS) {
+        s.shrinkAllowedUs = std::max(0.0, s.leastHeadroomUs - AUDIO_LATENCY_STEP_US);
+        s.quietSeconds = 0;
+        s.leastHeadroomUs = AUDIO_LATENCY_MAX_US;
+    }
+    const double shrink = std::min({s.shrinkAllowedUs, AUDIO_LATENCY_SHRINK_US_PER_SECOND * dt,
+                                    s.latencyUs - s.baseLatencyUs});
+    s.latencyUs -= shrink;
+    s.shrinkAllowedUs -= shrink;
+}
+
 }  // namespace
 
 void audioStreamInit(AudioStream& stream, double deviceRate, int bufferFrames) {
@@ -89,7 +220,12 @@ void audioStreamInit(AudioStream& stream, double deviceRate, int bufferFrames) {
 void audioStreamSetDevice(AudioStream& stream, double deviceRate, int bufferFrames) {
     stream.deviceRate = deviceRate;
     stream.bufferFrames = bufferFrames;
-    stream.latencyUs = latencyFor(deviceRate, bufferFrames);
+    stream.baseLatencyUs = latencyFor(deviceRate, bufferFrames);
+    stream.latencyUs = stream.baseLatencyUs;
+    stream.mostLatencyUs = stream.baseLatencyUs;
+    stream.quietSeconds = 0;
+    stream.leastHeadroomUs = AUDIO_LATENCY_MAX_US;
+    stream.shrinkAllowedUs = 0;
     resamplerInit(stream.resampler, OPL_SAMPLE_RATE, deviceRate);
 }
 
@@ -110,82 +246,20 @@ void audioPublishClock(AudioStream& stream, std::int64_t originNs, std::uint64_t
 }
 
 void audioRender(AudioStream& s, float* out, int frames, std::int64_t nowNs) {
-    s.counters.callbacks.fetch_add(1, std::memory_order_relaxed);
-    const double bufferNs = 1e9 * frames / s.deviceRate;
-    if (s.lastCallbackNs != 0 && nowNs - s.lastCallbackNs > 2.0 * bufferNs + 5e6)
-        s.counters.gaps.fetch_add(1, std::memory_order_relaxed);
-    s.lastCallbackNs = nowNs;
-
-    std::int64_t origin = s.originNs.load(std::memory_order_relaxed);
-    std::uint64_t settled = s.settledUntil.load(std::memory_order_acquire);
-    double target =
-        origin == AUDIO_NO_ORIGIN
-            ? -1.0
-            : (static_cast<double>(nowNs - origin) / 1000.0 - s.latencyUs) * OPL_SAMPLE_RATE / 1e6;
-    const double nominalStep = OPL_SAMPLE_RATE / s.deviceRate;
-    bool settledAhead = static_cast<double>(oplSampleAt(settled)) > target + frames * nominalStep;
-    if (!s.started && target >= 0) {
-        // The program's first frames come slowly (the window opens): start the timeline once
-        // machine time has kept ahead of it for a while.
-        s.steadyCallbacks = settledAhead ? s.steadyCallbacks + 1 : 0;
-        if (static_cast<double>(s.steadyCallbacks) * frames < START_STEADY_SECONDS * s.deviceRate &&
-            target < START_WAIT_SECONDS * OPL_SAMPLE_RATE)
-            target = -1;
+    noteCallback(s, frames, nowNs);
+    const std::uint64_t settled = s.settledUntil.load(std::memory_order_acquire);
+    double target = timelineTarget(s, nowNs);
+    if (!startTimeline(s, target, settled, frames)) {
+        std::fill(out, out + frames, 0.0f);  // before the machine's clock runs: nothing to hear
+        return;
     }
-    if (target < 0) {
-        // Before the machine's clock runs there is nothing to hear.
+    double error = target - playedPosition(s);
+    if (!resyncTimeline(s, error)) {
         std::fill(out, out + frames, 0.0f);
         return;
     }
-    if (!s.started) {
-        s.started = true;
-        skipAhead(s, static_cast<std::uint64_t>(target));
-        s.resampler.fraction = target - std::floor(target);
-    }
-    // The instant the next output stands for, in chip samples.
-    double consumed = static_cast<double>(s.chipPosition - (s.chunkSize - s.chunkRead));
-    double position = consumed - RESAMPLER_TAPS / 2.0 - 1.0 + s.resampler.fraction;
-    double error = target - position;
-    if (std::fabs(error) > RESYNC_SECONDS * OPL_SAMPLE_RATE) {
-        s.counters.resyncs.fetch_add(1, std::memory_order_relaxed);
-        s.error = 0;
-        if (error < 0) {
-            // Ahead of the machine: hold until it catches up.
-            std::fill(out, out + frames, 0.0f);
-            return;
-        }
-        skipAhead(s, static_cast<std::uint64_t>(error));
-        error -= std::floor(error);
-    }
-    // A phase-locked loop on the timeline error, in seconds: its integral learns how far the
-    // device's clock is from its nominal rate (a sound card's crystal by a little, SDL's dummy
-    // driver by a few per cent), its proportional term takes out what is left. The first
-    // estimate of the rate comes from counting frames for half a second.
-    const double dt = frames / s.deviceRate;
-    s.error += std::min(1.0, dt / ERROR_SMOOTHING_SECONDS) * (error - s.error);
-    double seconds = s.error / OPL_SAMPLE_RATE;
-    if (s.firstCallbackNs == 0) s.firstCallbackNs = nowNs;
-    double elapsed = static_cast<double>(nowNs - s.firstCallbackNs) / 1e9;
-    if (!s.rateLearned && elapsed >= RATE_MEASURE_SECONDS) {
-        s.rateLearned = true;
-        double measured = static_cast<double>(s.framesRendered) / elapsed;
-        s.rateAdjust = std::clamp(s.deviceRate / measured - 1.0, -MAX_ADJUST, MAX_ADJUST);
-    }
-    s.framesRendered += static_cast<std::uint64_t>(frames);
-    s.rateAdjust = std::clamp(s.rateAdjust + LOOP_KI * seconds * dt, -MAX_ADJUST, MAX_ADJUST);
-    double adjust = std::clamp(s.rateAdjust + LOOP_KP * seconds, -MAX_ADJUST, MAX_ADJUST);
-    double step = OPL_SAMPLE_RATE / s.deviceRate * (1.0 + adjust);
-    if (elapsed >= LOCK_SECONDS) {
-        // Once locked: how far the timeline strays, for the host's report.
-        s.lockedCallbacks += 1;
-        s.errorSum += seconds;
-        s.errorMax = std::max(s.errorMax, std::fabs(seconds));
-    }
-
-    double needed = consumed + frames * step + 1.0;
-    if (needed > static_cast<double>(oplSampleAt(settled)) + 1.0) {
-        s.counters.underruns.fetch_add(1, std::memory_order_relaxed);
-    }
+    const double step = lockRate(s, error, frames, nowNs);
+    adaptLatency(s, consumedPosition(s) + frames * step + 1.0, settled, frames);
 
     for (int i = 0; i < frames; ++i)
         out[i] = resamplerNext(s.resampler, step, [&s] { return nextChipSample(s); });

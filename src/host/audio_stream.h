@@ -2,15 +2,22 @@
 // thread through a lock-free queue to the audio callback, which runs the chip model at its own
 // rate and resamples it to the device rate.
 //
-// Timing: the callback renders the chip at the sample position of "machine time now" less a fixed
-// latency (a base plus the device's buffer, so that a whole buffer is rendered from settled
-// machine time whatever buffer size the device chose), where machine time now comes from the wall
-// clock through the origin the host publishes (machine time follows the wall clock in the window
-// host). A slow correction of the resampling ratio (at most 0.5 %, about 9 cents) keeps the device
-// clock from drifting against machine time, so the latency stays fixed over any run; a jump of more
-// than 100 ms (the host restarted its schedule after a stall) is taken at once. The host also
-// publishes how far machine time is settled: every write before that time is in the queue.
-// Rendering past it is an underrun: the chip may miss writes that are still to come.
+// Timing: the callback renders the chip at the sample position of "machine time now" less a
+// latency (at least a base plus the device's buffer, so that a whole buffer is rendered from
+// settled machine time whatever buffer size the device chose), where machine time now comes from
+// the wall clock through the origin the host publishes (machine time follows the wall clock in the
+// window host). A slow correction of the resampling ratio (at most 0.5 %, about 9 cents) keeps the
+// device clock from drifting against machine time; a jump of more than 100 ms (the host restarted
+// its schedule after a stall) is taken at once. The host also publishes how far machine time is
+// settled: every write before that time is in the queue. Rendering past it is an underrun: the
+// chip may miss writes that are still to come.
+//
+// Under load the machine's thread may settle machine time later than the base allows. When a
+// buffer would need unsettled time, the latency grows by whole steps of 10 ms, up to 120 ms, at
+// once: the chip's timeline is moved back, so that the sound of that moment lasts the extra time
+// (no gap, no change of pitch). What went unused over 10 s without a raise, less a step, is given
+// back during the next 10 s at 1 ms a second at most, down to the base, taken up by the rate
+// correction as a change of pitch of under 2 cents.
 #pragma once
 
 #include <array>
@@ -26,6 +33,10 @@
 // (14.3 ms), which the machine settles ahead of the wall clock at most, and as much again for
 // the threads' scheduling. With 256 frames at 48 kHz the latency is 34 ms in all.
 constexpr std::int64_t AUDIO_LATENCY_BASE_US = 28667;
+constexpr double AUDIO_LATENCY_STEP_US = 10000;     // a raise comes in whole steps of this
+constexpr double AUDIO_LATENCY_MAX_US = 120000;     // and stops here
+constexpr double AUDIO_LATENCY_QUIET_SECONDS = 10;  // without a raise, before it shrinks
+constexpr double AUDIO_LATENCY_SHRINK_US_PER_SECOND = 1000;
 constexpr std::size_t AUDIO_QUEUE_SIZE = 1 << 16;  // register writes in flight (power of two)
 constexpr std::int64_t AUDIO_NO_ORIGIN = INT64_MIN;
 constexpr std::size_t AUDIO_CHUNK_SAMPLES = 64;  // chip samples generated at a time
@@ -38,11 +49,13 @@ struct AudioWrite {
 // Counters the host reads at the end of a run.
 struct AudioCounters {
     std::atomic<std::uint64_t> callbacks{0};
-    std::atomic<std::uint64_t> underruns{0};   // buffers that needed unsettled machine time
-    std::atomic<std::uint64_t> gaps{0};        // callbacks that came late: the device ran dry
-    std::atomic<std::uint64_t> lateWrites{0};  // writes that arrived after their sample
-    std::atomic<std::uint64_t> dropped{0};     // writes lost to a full queue
-    std::atomic<std::uint64_t> resyncs{0};     // jumps of the timeline
+    std::atomic<std::uint64_t> underruns{0};      // buffers that needed unsettled machine time even
+                                                  // after the latency grew (at its bound)
+    std::atomic<std::uint64_t> latencyRaises{0};  // times the latency grew to avoid one
+    std::atomic<std::uint64_t> gaps{0};           // callbacks that came late: the device ran dry
+    std::atomic<std::uint64_t> lateWrites{0};     // writes that arrived after their sample
+    std::atomic<std::uint64_t> dropped{0};        // writes lost to a full queue
+    std::atomic<std::uint64_t> resyncs{0};        // jumps of the timeline
 };
 
 struct AudioStream {
@@ -58,7 +71,12 @@ struct AudioStream {
     Resampler resampler;
     double deviceRate = 48000;
     int bufferFrames = 512;
-    double latencyUs = 0;  // chip position behind machine time, for this device
+    double baseLatencyUs = 0;                       // the least latency for this device
+    double latencyUs = 0;                           // chip position behind machine time now
+    double mostLatencyUs = 0;                       // the highest it has been
+    double quietSeconds = 0;                        // into the current stretch without a raise
+    double leastHeadroomUs = AUDIO_LATENCY_MAX_US;  // settled time to spare, least this stretch
+    double shrinkAllowedUs = 0;                     // latency left unused the stretch before
     bool started = false;
     int steadyCallbacks = 0;         // callbacks in a row with machine time settled ahead
     std::uint64_t chipPosition = 0;  // chip samples generated

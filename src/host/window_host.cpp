@@ -350,6 +350,7 @@ void WindowHost::stopAudio() {
         std::fprintf(stderr,
                      "quorven: audio: driver %s, %.0f Hz, %d frames a callback; %llu callbacks, "
                      "%llu underruns, %llu gaps, %llu late writes, %llu dropped, %llu resyncs; "
+                     "latency %.1f ms, raised %llu times to %.1f ms at most, %.1f ms at the end; "
                      "timeline error %.2f ms on average, %.2f ms at most; device clock %+.3f %%\n",
                      audioDriver_.c_str(), audio_->deviceRate, audio_->bufferFrames,
                      static_cast<unsigned long long>(c.callbacks.load()),
@@ -358,6 +359,9 @@ void WindowHost::stopAudio() {
                      static_cast<unsigned long long>(c.lateWrites.load()),
                      static_cast<unsigned long long>(c.dropped.load()),
                      static_cast<unsigned long long>(c.resyncs.load()),
+                     audio_->baseLatencyUs / 1000.0,
+                     static_cast<unsigned long long>(c.latencyRaises.load()),
+                     audio_->mostLatencyUs / 1000.0, audio_->latencyUs / 1000.0,
                      audio_->lockedCallbacks
                          ? 1000.0 * audio_->errorSum / static_cast<double>(audio_->lockedCallbacks)
                          : 0.0,

@@ -98,4 +98,97 @@ TEST(AudioStream, WritesBeforeTheMachineSettlesCountAsUnderrunsAndLate) {
     EXPECT_EQ(stream->counters.lateWrites.load(), 1u);
 }
 
+// A device at its nominal rate playing the 388.43 Hz tone while the machine settles its time
+// as `settledAt` says (machine time settled at wall-clock time t, both in microseconds).
+struct LoadedRun {
+    std::unique_ptr<AudioStream> stream = std::make_unique<AudioStream>();
+    std::int64_t nowUs = 0;
+    float last = 0;
+    LoadedRun() {
+        audioStreamInit(*stream, NOMINAL, FRAMES);
+        const std::pair<std::uint8_t, std::uint8_t> writes[] = {
+            {0x20, 0x01}, {0x40, 0x3F}, {0x60, 0x00}, {0x80, 0x00}, {0x23, 0x21},
+            {0x43, 0x00}, {0x63, 0xF0}, {0x83, 0x0F}, {0xA0, 0x00}, {0xB0, 0x32}};
+        std::uint64_t t = 100000;
+        for (auto [reg, value] : writes)
+            audioQueueWrite(*stream, t++, reg, value);
+    }
+    // Plays `seconds`; returns the tone's zero crossings a second heard meanwhile.
+    template <typename Settled>
+    double play(double seconds, Settled settledAt) {
+        std::vector<float> buffer(FRAMES);
+        long long crossings = 0;
+        const long long callbacks = static_cast<long long>(seconds * NOMINAL / FRAMES);
+        for (long long k = 0; k < callbacks; ++k) {
+            nowUs += static_cast<std::int64_t>(1e6 * FRAMES / NOMINAL);
+            audioPublishClock(*stream, 0, settledAt(static_cast<std::uint64_t>(nowUs)));
+            audioRender(*stream, buffer.data(), FRAMES, nowUs * 1000);
+            for (float v : buffer) {
+                if (last < 0 && v >= 0) ++crossings;
+                last = v;
+            }
+        }
+        return static_cast<double>(crossings) / seconds;
+    }
+};
+
+// Every two seconds the machine's thread is held up for `stall` us: its settled time stands
+// still meanwhile, then catches up with the wall clock.
+auto stallsEveryTwoSeconds(std::uint64_t stall) {
+    return [stall](std::uint64_t t) {
+        std::uint64_t period = t % 2'000'000;
+        return period < stall ? t - period : t;
+    };
+}
+
+TEST(AudioStream, UnderLoadTheLatencyGrowsByStepsInsteadOfUnderrunning) {
+    LoadedRun run;
+    AudioStream& stream = *run.stream;
+    const double base = stream.latencyUs;
+    const double bufferUs = 1e6 * FRAMES / NOMINAL;
+    const double sampleUs = 1e6 / OPL_SAMPLE_RATE;
+    auto keepingUp = [](std::uint64_t t) { return t; };
+    run.play(5, keepingUp);  // settles and locks
+    EXPECT_EQ(stream.counters.latencyRaises.load(), 0u);
+
+    // Stalls of 60 ms: the first one raises the latency by whole 10 ms steps until a buffer
+    // rendered at the end of a stall needs no unsettled time; the later ones find it enough (it
+    // keeps one step to spare). Nothing underruns, the tone keeps its pitch.
+    run.play(20, stallsEveryTwoSeconds(60'000));
+    const std::uint64_t raises = stream.counters.latencyRaises.load();
+    EXPECT_GE(raises, 1u);
+    EXPECT_LE(raises, 6u);
+    const double most = stream.mostLatencyUs;
+    const double raised = most - base;
+    EXPECT_GE(most, 60'000 + bufferUs);
+    EXPECT_LE(most, 60'000 + bufferUs + AUDIO_LATENCY_STEP_US);
+    EXPECT_NEAR(raised, std::round(raised / AUDIO_LATENCY_STEP_US) * AUDIO_LATENCY_STEP_US,
+                static_cast<double>(raises) * sampleUs)
+        << "whole steps, each to the chip sample below";
+    EXPECT_GE(stream.latencyUs, most - 1000) << "it keeps what the load needs";
+    EXPECT_NEAR(run.play(10, stallsEveryTwoSeconds(60'000)), OPL_SAMPLE_RATE / 128, 0.2);
+    EXPECT_EQ(stream.counters.latencyRaises.load(), raises) << "no raise once it is enough";
+    EXPECT_EQ(stream.counters.underruns.load(), 0u);
+    EXPECT_EQ(stream.counters.lateWrites.load(), 0u);
+    EXPECT_EQ(stream.counters.resyncs.load(), 0u);
+    EXPECT_LT(std::fabs(stream.error) / OPL_SAMPLE_RATE, 0.0005);
+
+    // The load gone: it gives the latency back, 1 ms a second at most, down to the base.
+    const double high = stream.latencyUs;
+    run.play(20, keepingUp);
+    EXPECT_LT(stream.latencyUs, high - 5000);
+    EXPECT_GE(stream.latencyUs, high - 20'000);
+    run.play(60, keepingUp);
+    EXPECT_EQ(stream.latencyUs, base);
+    EXPECT_NEAR(run.play(10, keepingUp), OPL_SAMPLE_RATE / 128, 0.2);
+    EXPECT_EQ(stream.mostLatencyUs, most);
+    EXPECT_EQ(stream.counters.latencyRaises.load(), raises);
+    EXPECT_EQ(stream.counters.underruns.load(), 0u);
+
+    // A stall longer than the bound: the latency stops at 120 ms, and what is left underruns.
+    run.play(4, stallsEveryTwoSeconds(200'000));
+    EXPECT_NEAR(stream.latencyUs, AUDIO_LATENCY_MAX_US, sampleUs);
+    EXPECT_GT(stream.counters.underruns.load(), 0u);
+}
+
 }  // namespace
