@@ -156,7 +156,7 @@ void advanceTime(Machine& machine, std::uint64_t t) {
 // requests; the interrupts they raised are taken once the access has completed, as a CPU takes
 // them between instructions. So the status read made at the very start of a retrace still sees
 // the retrace bit, however many key bytes that retrace brings.
-std::uint8_t in(Machine& machine, std::uint16_t port) {
+std::uint8_t portIn(Machine& machine, std::uint16_t port) {
     catchUp(machine);
     std::uint8_t value = 0xFF;
     bool statusRead = false;
@@ -178,7 +178,7 @@ std::uint8_t in(Machine& machine, std::uint16_t port) {
             value = oplReadStatus(machine.opl, machine.time);
             break;
         case OPL_DATA_PORT:
-            value = machine.opl.connected ? 0x00 : 0xFF;
+            value = oplReadData(machine.opl);
             break;
         default:
             break;

@@ -82,9 +82,25 @@ struct Machine {
 // Power-on: clears everything, installs the machine's own handlers for interrupts 8 and 9.
 void resetMachine(Machine& machine, Host* host);
 
-// Port access: 1 us each; pending interrupts are delivered before the access.
-std::uint8_t in(Machine& machine, std::uint16_t port);
+// Port access: 1 us each; the events due by then are processed before the access, the
+// interrupts they raise delivered after it. in() is below.
 void out(Machine& machine, std::uint16_t port, std::uint8_t value);
+// A port read, the whole way (in() takes it but for its one short case).
+std::uint8_t portIn(Machine& machine, std::uint16_t port);
+
+// The FM card's data port is read 35 times after every register write, as the card's delay: while
+// no event is due and nothing is requested such a read only takes its microsecond, so it is done
+// here, inline, with the same effect as the whole way.
+inline std::uint8_t in(Machine& machine, std::uint16_t port) {
+    if (port != OPL_DATA_PORT || machine.time >= machine.nextEventAt || machine.pic.pending != 0 ||
+        keyboardWantsInterrupt(machine.keyboard))
+        return portIn(machine, port);
+    const std::uint8_t value = oplReadData(machine.opl);
+    machine.time += 1;
+    machine.lastAccessWasStatusRead = false;
+    machine.lastStatus = value;
+    return value;
+}
 
 void cli(Machine& machine);
 void sti(Machine& machine);

@@ -52,6 +52,10 @@ constexpr std::uint64_t oplSampleAt(std::uint64_t time) {
 void oplWriteIndex(Opl2Card& card, std::uint8_t value);
 // Writes the latched register at machine time `time`: timers act at once, listeners are told.
 void oplWriteData(Opl2Card& card, std::uint8_t value, std::uint64_t time);
+// A read of the data port: 00h with the card, FFh without (nothing drives the bus).
+inline std::uint8_t oplReadData(const Opl2Card& card) {
+    return card.connected ? 0x00 : 0xFF;
+}
 // The status byte at machine time `time` (FFh without a card).
 std::uint8_t oplReadStatus(Opl2Card& card, std::uint64_t time);
 // Attaches a listener for every later register write; false when all places are taken.
