@@ -40,13 +40,13 @@ TEST(WindowModule, RunsWithoutAWindowLoadNoSdl) {
     }
 }
 
-TEST(WindowModule, AWindowRunLoadsItAndWithoutADisplayEndsWithCode1) {
-    unsetenv("DISPLAY");
-    unsetenv("WAYLAND_DISPLAY");
-    unsetenv("SDL_VIDEODRIVER");
+TEST(WindowModule, AWindowRunLoadsIt) {
+    // No display: the window host itself finds none, so it was loaded (the spine test checks
+    // the exit code and the message).
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"})
+        unsetenv(name);
     RunResult run = runListingLibraries({"--frames", "5"});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(loaded(run, "quorven-window"));
     EXPECT_TRUE(loaded(run, "libSDL2"));
-    EXPECT_NE(run.err.find("quorven: no display"), std::string::npos) << run.err;
 }

@@ -20,6 +20,16 @@ struct DeviceCase {
     int frames = FRAMES;  // the buffer the device chose
 };
 
+// A carrier sine of exactly 128 chip samples a cycle (388.43 Hz), keyed on at 100 ms.
+void queueTone(AudioStream& stream) {
+    const std::pair<std::uint8_t, std::uint8_t> writes[] = {
+        {0x20, 0x01}, {0x40, 0x3F}, {0x60, 0x00}, {0x80, 0x00}, {0x23, 0x21},
+        {0x43, 0x00}, {0x63, 0xF0}, {0x83, 0x0F}, {0xA0, 0x00}, {0xB0, 0x32}};
+    std::uint64_t t = 100000;
+    for (auto [reg, value] : writes)
+        audioQueueWrite(stream, t++, reg, value);
+}
+
 TEST(AudioStream, LocksToMachineTimeWhateverTheDeviceClock) {
     for (const DeviceCase c : {DeviceCase{0.0, 30},
                                {+0.0004, 120},
@@ -30,13 +40,7 @@ TEST(AudioStream, LocksToMachineTimeWhateverTheDeviceClock) {
         auto stream = std::make_unique<AudioStream>();
         audioStreamInit(*stream, NOMINAL, FRAMES);
         audioStreamSetDevice(*stream, NOMINAL, c.frames);
-        // A carrier sine of exactly 128 chip samples a cycle (388.43 Hz), keyed on at 100 ms.
-        const std::pair<std::uint8_t, std::uint8_t> writes[] = {
-            {0x20, 0x01}, {0x40, 0x3F}, {0x60, 0x00}, {0x80, 0x00}, {0x23, 0x21},
-            {0x43, 0x00}, {0x63, 0xF0}, {0x83, 0x0F}, {0xA0, 0x00}, {0xB0, 0x32}};
-        std::uint64_t t = 100000;
-        for (auto [reg, value] : writes)
-            audioQueueWrite(*stream, t++, reg, value);
+        queueTone(*stream);
 
         const double trueRate = NOMINAL * (1 + c.clockError);
         const std::int64_t origin = 1'000'000'000;  // steady-clock ns of machine time 0
@@ -106,12 +110,7 @@ struct LoadedRun {
     float last = 0;
     LoadedRun() {
         audioStreamInit(*stream, NOMINAL, FRAMES);
-        const std::pair<std::uint8_t, std::uint8_t> writes[] = {
-            {0x20, 0x01}, {0x40, 0x3F}, {0x60, 0x00}, {0x80, 0x00}, {0x23, 0x21},
-            {0x43, 0x00}, {0x63, 0xF0}, {0x83, 0x0F}, {0xA0, 0x00}, {0xB0, 0x32}};
-        std::uint64_t t = 100000;
-        for (auto [reg, value] : writes)
-            audioQueueWrite(*stream, t++, reg, value);
+        queueTone(*stream);
     }
     // Plays `seconds`; returns the tone's zero crossings a second heard meanwhile.
     template <typename Settled>
