@@ -1,5 +1,7 @@
 #include "video/sprites.h"
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "generated/sprite_bank.h"
@@ -29,6 +31,48 @@ inline void blendRow(std::uint8_t* destination, const std::uint8_t* source) {
     for (int c = 0; c < SPRITE_WIDTH; ++c)
         row[c] = source[c] != 0 ? source[c] : row[c];
     std::memcpy(destination, row, SPRITE_WIDTH);
+}
+
+// The rows of a frame that hold an opaque pixel, first to last. Rows outside them are wholly
+// transparent: drawing them changes nothing, so the built-in bank's frames skip them.
+struct RowSpan {
+    int first = 0;
+    int last = SPRITE_HEIGHT - 1;
+};
+
+constexpr std::array<RowSpan, SPRITE_FRAMES> OPAQUE_ROWS = [] {
+    std::array<RowSpan, SPRITE_FRAMES> spans{};
+    for (int f = 0; f < SPRITE_FRAMES; ++f) {
+        RowSpan span{SPRITE_HEIGHT, -1};  // an empty frame: no row at all
+        for (int row = 0; row < SPRITE_HEIGHT; ++row)
+            for (int column = 0; column < SPRITE_WIDTH; ++column)
+                if (SPRITE_BANK[f * SPRITE_BYTES + row * SPRITE_WIDTH + column] != 0) {
+                    span.first = std::min(span.first, row);
+                    span.last = row;
+                }
+        spans[f] = span;
+    }
+    return spans;
+}();
+
+void drawRows(BackBuffer& backBuffer, const std::uint8_t* bank, std::int16_t x, std::int16_t y,
+              std::uint16_t frame, RowSpan rows) {
+    if (x <= 0 || x >= FIRST_REJECTED_X) return;
+    if (y <= -SPRITE_HEIGHT || y >= BACKBUFFER_HEIGHT) return;
+    int firstRow = rows.first;
+    int lastRow = rows.last;
+    if (y < 0)
+        firstRow = std::max(firstRow, -y);
+    else if (y > LOWEST_FULL_Y)
+        lastRow = std::min(lastRow, BACKBUFFER_HEIGHT - 1 - y);
+
+    const std::uint8_t* source = bank + frame * SPRITE_BYTES + firstRow * SPRITE_WIDTH;
+    std::uint8_t* destination = backBuffer.pixels.data() + (y + firstRow) * BACKBUFFER_WIDTH + x;
+    for (int row = firstRow; row <= lastRow; ++row) {
+        blendRow(destination, source);
+        source += SPRITE_WIDTH;
+        destination += BACKBUFFER_WIDTH;
+    }
 }
 
 }  // namespace
@@ -64,25 +108,10 @@ void computeSpriteBoxes(SpriteBoxes& boxes, const std::uint8_t* bank) {
 }
 
 void drawSprite(BackBuffer& backBuffer, std::int16_t x, std::int16_t y, std::uint16_t frame) {
-    drawSprite(backBuffer, SPRITE_BANK.data(), x, y, frame);
+    drawRows(backBuffer, SPRITE_BANK.data(), x, y, frame, OPAQUE_ROWS[frame]);
 }
 
 void drawSprite(BackBuffer& backBuffer, const std::uint8_t* bank, std::int16_t x, std::int16_t y,
                 std::uint16_t frame) {
-    if (x <= 0 || x >= FIRST_REJECTED_X) return;
-    if (y <= -SPRITE_HEIGHT || y >= BACKBUFFER_HEIGHT) return;
-    int firstRow = 0;
-    int lastRow = SPRITE_HEIGHT - 1;
-    if (y < 0)
-        firstRow = -y;
-    else if (y > LOWEST_FULL_Y)
-        lastRow = BACKBUFFER_HEIGHT - 1 - y;
-
-    const std::uint8_t* source = bank + frame * SPRITE_BYTES + firstRow * SPRITE_WIDTH;
-    std::uint8_t* destination = backBuffer.pixels.data() + (y + firstRow) * BACKBUFFER_WIDTH + x;
-    for (int row = firstRow; row <= lastRow; ++row) {
-        blendRow(destination, source);
-        source += SPRITE_WIDTH;
-        destination += BACKBUFFER_WIDTH;
-    }
+    drawRows(backBuffer, bank, x, y, frame, RowSpan{});
 }
