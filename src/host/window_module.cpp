@@ -24,6 +24,11 @@ std::string programFolder() {
 // Beside the program (the build tree), then where the install puts it.
 void* openModule(std::string& error) {
     const std::string folder = programFolder();
+    if (folder.empty()) {
+        // Never a bare name: the loader would look for it along the library path.
+        error = "cannot tell where the program lies, to find the window host beside it";
+        return nullptr;
+    }
     for (const std::string& path :
          {folder + MODULE_NAME, folder + INSTALLED_FROM_PROGRAM + "/" + MODULE_NAME}) {
         if (access(path.c_str(), F_OK) != 0) continue;
@@ -32,7 +37,8 @@ void* openModule(std::string& error) {
         error = "cannot load the window host: " + std::string(reason ? reason : path);
         return nullptr;
     }
-    error = "cannot find the window host " + std::string(MODULE_NAME) + " beside " + folder;
+    error = "cannot find the window host " + std::string(MODULE_NAME) + " in " + folder + " or " +
+            folder + INSTALLED_FROM_PROGRAM;
     return nullptr;
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 #include "support/run_binary.h"
 
@@ -49,4 +50,17 @@ TEST(WindowModule, AWindowRunLoadsIt) {
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(loaded(run, "quorven-window"));
     EXPECT_TRUE(loaded(run, "libSDL2"));
+}
+
+TEST(WindowModule, WithoutItTheProgramEndsWithCode1AndSaysWhereItLooked) {
+    // The program alone in a folder: headless runs go on, a window run names what it missed.
+    std::string dir = makeTempDir();
+    std::filesystem::copy_file(QUORVEN_BINARY, dir + "/quorven");
+    EXPECT_EQ(std::system((dir + "/quorven --headless --frames 2 2>/dev/null").c_str()), 0);
+    int status = std::system((dir + "/quorven --frames 5 2>" + dir + "/err.txt").c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+    std::string err = readFile(dir + "/err.txt");
+    EXPECT_EQ(err.rfind("quorven: cannot find the window host quorven-window.so in " + dir, 0), 0u)
+        << err;
+    EXPECT_EQ(splitLines(err).size(), 1u) << err;
 }
