@@ -6,11 +6,12 @@
 // latency (at least a base plus the device's buffer, so that a whole buffer is rendered from
 // settled machine time whatever buffer size the device chose), where machine time now comes from
 // the wall clock through the origin the host publishes (machine time follows the wall clock in the
-// window host). A slow correction of the resampling ratio (at most 0.5 %, about 9 cents) keeps the
-// device clock from drifting against machine time; a jump of more than 100 ms (the host restarted
-// its schedule after a stall) is taken at once. The host also publishes how far machine time is
-// settled: every write before that time is in the queue. Rendering past it is an underrun: the
-// chip may miss writes that are still to come.
+// window host). A slow correction of the resampling ratio (learned from the device's clock, at
+// most 10 %, since SDL's dummy driver runs a few per cent off) keeps the device clock from
+// drifting against machine time; a jump of more than 100 ms (the host restarted its schedule
+// after a stall) is taken at once. The host also publishes how far machine time is settled: every
+// write before that time is in the queue. Rendering past it is an underrun: the chip may miss
+// writes that are still to come.
 //
 // Under load the machine's thread may settle machine time later than the base allows. When a
 // buffer would need unsettled time, the latency grows by whole steps of 10 ms, up to 120 ms, at
