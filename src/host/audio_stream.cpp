@@ -171,7 +171,7 @@ void adaptLatency(AudioStream& s, double needed, std::uint64_t settled, int fram
     const double headroomUs =
         (static_cast<double>(oplSampleAt(settled)) + 1.0 - needed) * 1e6 / OPL_SAMPLE_RATE;
     if (headroomUs < 0) {
-        const double room = AUDIO_LATENCY_MAX_US - s.latencyUs;
+        const double room = std::max(0.0, s.latencyBoundUs - s.latencyUs);
         const double raiseUs =
             std::min(room, std::ceil(-headroomUs / AUDIO_LATENCY_STEP_US) * AUDIO_LATENCY_STEP_US);
         const auto samples = std::min<std::uint64_t>(

@@ -13,12 +13,13 @@
 // write before that time is in the queue. Rendering past it is an underrun: the chip may miss
 // writes that are still to come.
 //
-// Under load the machine's thread may settle machine time later than the base allows. When a
-// buffer would need unsettled time, the latency grows by whole steps of 10 ms, up to 120 ms, at
-// once: the chip's timeline is moved back, so that the sound of that moment lasts the extra time
-// (no gap, no change of pitch). What went unused over 10 s without a raise, less a step, is given
-// back during the next 10 s at 1 ms a second at most, down to the base, taken up by the rate
-// correction as a change of pitch of under 2 cents.
+// Under load the machine's thread may settle machine time later than the base allows. Where the
+// host allows it (latencyBoundUs, AUDIO_LATENCY_MAX_US in the window host), a buffer that would
+// need unsettled time makes the latency grow by whole steps of 10 ms, up to the bound, at once: the
+// chip's timeline is moved back, so that the sound of that moment lasts the extra time (no gap, no
+// change of pitch). What went unused over 10 s without a raise, less a step, is given back during
+// the next 10 s at 1 ms a second at most, down to the base, taken up by the rate correction as a
+// change of pitch of under 2 cents.
 #pragma once
 
 #include <array>
@@ -66,6 +67,10 @@ struct AudioStream {
     std::atomic<std::uint64_t> tail{0};                   // writes taken by the callback
     std::atomic<std::int64_t> originNs{AUDIO_NO_ORIGIN};  // steady clock at machine time 0
     std::atomic<std::uint64_t> settledUntil{0};           // machine time with all writes queued
+
+    // Set by the host before the device starts: how far the latency may grow under load (0: it
+    // stays at the base, and every shortfall is an underrun).
+    double latencyBoundUs = 0;
 
     // Owned by the callback.
     std::unique_ptr<Ym3812> chip;

@@ -299,6 +299,7 @@ void WindowHost::startAudio(Machine& machine) {
     // that finds no display ends without touching the sound system).
     audio_ = std::make_unique<AudioStream>();
     audioStreamInit(*audio_, AUDIO_RATE, AUDIO_FRAMES);
+    audio_->latencyBoundUs = AUDIO_LATENCY_MAX_US;  // a busy machine delays the sound, unbroken
     oplAddListener(machine.opl, queueAudioWrite, audio_.get());
 }
 

@@ -100,6 +100,9 @@ TEST(AudioStream, WritesBeforeTheMachineSettlesCountAsUnderrunsAndLate) {
     }
     EXPECT_GT(stream->counters.underruns.load(), 0u);
     EXPECT_EQ(stream->counters.lateWrites.load(), 1u);
+    // No bound set (the web host's stream): the latency stays where it was.
+    EXPECT_EQ(stream->counters.latencyRaises.load(), 0u);
+    EXPECT_EQ(stream->latencyUs, stream->baseLatencyUs);
 }
 
 // A device at its nominal rate playing the 388.43 Hz tone while the machine settles its time
@@ -110,6 +113,7 @@ struct LoadedRun {
     float last = 0;
     LoadedRun() {
         audioStreamInit(*stream, NOMINAL, FRAMES);
+        stream->latencyBoundUs = AUDIO_LATENCY_MAX_US;
         queueTone(*stream);
     }
     // Plays `seconds`; returns the tone's zero crossings a second heard meanwhile.
