@@ -2,12 +2,13 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 #include <vector>
 
+#include "app/output_file.h"
 #include "app/png_writer.h"
 #include "generated/power_icons.h"
+#include "host/printable_text.h"
 #include "music/embedded_module.h"
 #include "screens/big_text.h"
 #include "screens/status_line.h"
@@ -20,14 +21,10 @@ namespace {
 
 bool writeBytes(const std::string& path, const std::uint8_t* bytes, std::size_t size,
                 std::string& error) {
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes), static_cast<std::streamsize>(size));
-    out.close();
-    if (!out.good()) {
-        error = "cannot write " + path;
-        return false;
-    }
-    return true;
+    OutputFile out;
+    if (!openOutput(out, path, error)) return false;
+    writeOutput(out, bytes, size);
+    return commitOutput(out, error);
 }
 
 bool writePalette(const std::string& path, std::string& error) {
@@ -127,7 +124,7 @@ bool exportData(const std::string& directory, std::string& error) {
     std::error_code fault;
     std::filesystem::create_directories(directory, fault);
     if (fault) {
-        error = "cannot make the folder " + directory + ": " + fault.message();
+        error = "cannot make the folder " + printablePath(directory) + ": " + fault.message();
         return false;
     }
     for (const ExportFile& file : EXPORTS)

@@ -3,6 +3,7 @@
 
 #include <string>
 
-// Writes every table into `directory` (which must exist). Returns false with `error` naming the
+// Writes every table into `directory` (made when it is not there), each file moved into place
+// once complete. Returns false with `error` naming the
 // file that could not be written.
 bool exportData(const std::string& directory, std::string& error);

@@ -2,112 +2,126 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
-#include <string_view>
+
+#include "host/key_script.h"
+#include "host/printable_text.h"
 
 namespace {
 
-bool parseCount(const std::string& text, std::uint64_t low, std::uint64_t high,
+bool parseCount(std::string_view text, std::uint64_t low, std::uint64_t high,
                 std::uint64_t& value) {
-    if (text.empty() || text.size() > 12) return false;
+    if (text.empty() || text.size() > 20) return false;
     value = 0;
     for (char c : text) {
         if (c < '0' || c > '9') return false;
-        value = value * 10 + static_cast<std::uint64_t>(c - '0');
+        std::uint64_t digit = static_cast<std::uint64_t>(c - '0');
+        if (value > (high - digit) / 10) return false;  // beyond `high`, and never wrapping
+        value = value * 10 + digit;
     }
     return value >= low && value <= high;
 }
 
-// Every option but --screenshot may be given once: a second value would silently replace the
-// first (a trace or capture never written where asked).
-constexpr std::array<std::string_view, 15> SINGLE_OPTIONS = {
-    "--headless", "--frames",     "--input",   "--record",   "--trace",
-    "--wav",      "--vgm",        "--opl-log", "--no-sound", "--no-vga",
-    "--scale",    "--fullscreen", "--help",    "--version",  "--export-data"};
+std::string quoted(std::string_view text) {
+    return "\"" + printable(text) + "\"";
+}
 
-}  // namespace
+std::string needsRange(std::string_view option, std::uint64_t low, std::uint64_t high,
+                       std::string_view text) {
+    return std::string(option) + " needs a whole number from " + std::to_string(low) + " to " +
+           std::to_string(high) + ", got " + quoted(text);
+}
 
-bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
-    std::array<bool, SINGLE_OPTIONS.size()> given{};
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        std::string_view name = arg == "-h" ? "--help" : std::string_view(arg);
-        auto single = std::find(SINGLE_OPTIONS.begin(), SINGLE_OPTIONS.end(), name);
-        if (single != SINGLE_OPTIONS.end()) {
-            bool& seen = given[static_cast<std::size_t>(single - SINGLE_OPTIONS.begin())];
-            if (seen) {
-                error = std::string(name) + " given more than once";
-                return false;
-            }
-            seen = true;
-        }
-        auto value = [&](std::string& into) {
-            if (i + 1 >= argc || argv[i + 1][0] == '\0') {
-                error = arg + " needs a value";
-                return false;
-            }
-            into = argv[++i];
-            return true;
-        };
-        std::string text;
-        if (arg == "--headless") {
-            options.headless = true;
-        } else if (arg == "--frames") {
-            if (!value(text)) return false;
-            if (!parseCount(text, 1, 100000000000ull, options.frames)) {
-                error = "--frames needs a whole number of at least 1, got \"" + text + "\"";
-                return false;
-            }
-        } else if (arg == "--input") {
-            if (!value(options.input)) return false;
-        } else if (arg == "--record") {
-            if (!value(options.record)) return false;
-        } else if (arg == "--trace") {
-            if (!value(options.trace)) return false;
-        } else if (arg == "--wav") {
-            if (!value(options.wav)) return false;
-        } else if (arg == "--vgm") {
-            if (!value(options.vgm)) return false;
-        } else if (arg == "--opl-log") {
-            if (!value(options.oplLog)) return false;
-        } else if (arg == "--export-data") {
-            if (!value(options.exportDirectory)) return false;
-        } else if (arg == "--screenshot") {
-            if (!value(text)) return false;
-            std::size_t colon = text.find(':');
-            ScreenshotRequest request;
-            if (colon == std::string::npos ||
-                !parseCount(text.substr(0, colon), 1, 100000000000ull, request.retrace) ||
-                colon + 1 == text.size()) {
-                error = "--screenshot needs R:FILE.png with a retrace R of at least 1, got \"" +
-                        text + "\"";
-                return false;
-            }
-            request.path = text.substr(colon + 1);
-            options.screenshots.push_back(request);
-        } else if (arg == "--no-sound") {
-            options.noSound = true;
-        } else if (arg == "--no-vga") {
-            options.noVga = true;
-        } else if (arg == "--scale") {
-            if (!value(text)) return false;
-            std::uint64_t scale;
-            if (!parseCount(text, 1, 16, scale)) {
-                error = "--scale needs a whole number from 1 to 16, got \"" + text + "\"";
-                return false;
-            }
-            options.scale = static_cast<int>(scale);
-        } else if (arg == "--fullscreen") {
-            options.fullscreen = true;
-        } else if (arg == "--help" || arg == "-h") {
-            options.help = true;
-        } else if (arg == "--version") {
-            options.version = true;
-        } else {
-            error = "unknown option \"" + arg + "\" (see --help)";
-            return false;
-        }
-    }
+using Apply = bool (*)(Options& options, std::string_view value, std::string& error);
+
+// One option: its name, the name of its value in --help (empty: it takes none), its line of
+// help, what it does to the options, and whether it may be given more than once (any other
+// option given twice would silently replace its first value: an output never written where
+// asked).
+struct OptionSpec {
+    std::string_view name;
+    std::string_view value;
+    std::string_view help;
+    Apply apply;
+    bool repeatable = false;
+    std::string Options::*output = nullptr;  // the output the option names, if it names one
+};
+
+constexpr OptionSpec OPTIONS[] = {
+    {"--headless", "", "run on emulated time with no window and no audio device",
+     [](Options& o, std::string_view, std::string&) { return o.headless = true; }},
+    {"--frames", "N", "release held keys and press Esc at retrace N",
+     [](Options& o, std::string_view v, std::string& e) {
+         if (parseCount(v, 1, MAX_OPTION_RETRACE, o.frames)) return true;
+         e = needsRange("--frames", 1, MAX_OPTION_RETRACE, v);
+         return false;
+     }},
+    {"--input", "FILE", "play the key script FILE",
+     [](Options& o, std::string_view v, std::string&) { return !(o.input = v).empty(); }},
+    {"--record", "FILE", "write every key event to FILE as a key script",
+     [](Options& o, std::string_view v, std::string&) { return !(o.record = v).empty(); }, false,
+     &Options::record},
+    {"--trace", "FILE", "write one JSON line per frame to FILE",
+     [](Options& o, std::string_view v, std::string&) { return !(o.trace = v).empty(); }, false,
+     &Options::trace},
+    {"--screenshot", "R:FILE", "save the screen at the start of retrace R as an indexed PNG",
+     [](Options& o, std::string_view v, std::string& e) {
+         std::size_t colon = v.find(':');
+         ScreenshotRequest request;
+         if (colon == std::string_view::npos || colon + 1 == v.size() ||
+             !parseCount(v.substr(0, colon), 1, MAX_OPTION_RETRACE, request.retrace)) {
+             e = "--screenshot needs R:FILE.png with a retrace R from 1 to " +
+                 std::to_string(MAX_OPTION_RETRACE) + ", got " + quoted(v);
+             return false;
+         }
+         request.path = v.substr(colon + 1);
+         o.screenshots.push_back(request);
+         return true;
+     },
+     true},
+    {"--wav", "FILE", "capture the FM chip's output as 16-bit mono WAV at 49,716 Hz",
+     [](Options& o, std::string_view v, std::string&) { return !(o.wav = v).empty(); }, false,
+     &Options::wav},
+    {"--vgm", "FILE", "capture the FM chip's register writes as a VGM 1.51 file",
+     [](Options& o, std::string_view v, std::string&) { return !(o.vgm = v).empty(); }, false,
+     &Options::vgm},
+    {"--opl-log", "FILE", "capture every FM register write as a register script",
+     [](Options& o, std::string_view v, std::string&) { return !(o.oplLog = v).empty(); }, false,
+     &Options::oplLog},
+    {"--no-sound", "", "run without the FM sound card",
+     [](Options& o, std::string_view, std::string&) { return o.noSound = true; }},
+    {"--no-vga", "", "run without a VGA adapter (the game refuses to start)",
+     [](Options& o, std::string_view, std::string&) { return o.noVga = true; }},
+    {"--scale", "N", "window size: N times 320 x 240",
+     [](Options& o, std::string_view v, std::string& e) {
+         std::uint64_t scale;
+         if (!parseCount(v, 1, 16, scale)) {
+             e = needsRange("--scale", 1, 16, v);
+             return false;
+         }
+         o.scale = static_cast<int>(scale);
+         return true;
+     }},
+    {"--fullscreen", "", "start in fullscreen",
+     [](Options& o, std::string_view, std::string&) { return o.fullscreen = true; }},
+    {"--export-data", "DIR", "write the game's build-time data into DIR and exit",
+     [](Options& o, std::string_view v, std::string&) { return !(o.exportDirectory = v).empty(); }},
+    {"--help", "", "show this help and exit",
+     [](Options& o, std::string_view, std::string&) { return o.help = true; }},
+    {"--version", "", "show the version and exit",
+     [](Options& o, std::string_view, std::string&) { return o.version = true; }},
+};
+
+constexpr std::size_t OPTION_COUNT = std::size(OPTIONS);
+
+const OptionSpec* findOption(std::string_view name) {
+    if (name == "-h") name = "--help";
+    for (const OptionSpec& spec : OPTIONS)
+        if (spec.name == name) return &spec;
+    return nullptr;
+}
+
+// Checks that hold between options, once all are read.
+bool checkCombination(int argc, const Options& options, std::string& error) {
     if (!options.exportDirectory.empty() && argc != 3) {
         error = "--export-data DIR takes no other option";
         return false;
@@ -115,37 +129,90 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
     return true;
 }
 
+}  // namespace
+
+bool parseOptions(int argc, const char* const* argv, Options& options, std::string& error) {
+    std::array<bool, OPTION_COUNT> given{};
+    for (int i = 1; i < argc; ++i) {
+        std::string_view arg = argv[i];
+        const OptionSpec* spec = findOption(arg);
+        if (!spec) {
+            error = "unknown option " + quoted(arg) + " (see --help)";
+            return false;
+        }
+        bool& seen = given[static_cast<std::size_t>(spec - OPTIONS)];
+        if (seen && !spec->repeatable) {
+            error = std::string(spec->name) + " given more than once";
+            return false;
+        }
+        seen = true;
+        std::string_view value;
+        if (!spec->value.empty()) {
+            if (i + 1 >= argc || argv[i + 1][0] == '\0') {
+                error = std::string(spec->name) + " needs a value";
+                return false;
+            }
+            value = argv[++i];
+        }
+        if (!spec->apply(options, value, error)) {
+            if (error.empty()) error = std::string(spec->name) + " needs a value";
+            return false;
+        }
+    }
+    return checkCombination(argc, options, error);
+}
+
+std::vector<NamedOutput> outputsOf(const Options& options) {
+    std::vector<NamedOutput> outputs;
+    for (const OptionSpec& spec : OPTIONS) {
+        if (spec.output && !(options.*spec.output).empty())
+            outputs.push_back({spec.name, options.*spec.output});
+        if (spec.name == "--screenshot")
+            for (const ScreenshotRequest& request : options.screenshots)
+                outputs.push_back({spec.name, request.path});
+    }
+    return outputs;
+}
+
 std::string usageText() {
-    return R"(Usage: quorven [OPTION]...
+    std::string text = R"(Usage: quorven [OPTION]...
        quorven --export-data DIR
 A horizontally scrolling shoot-'em-up for a VGA PC with an OPL2 FM chip.
 
 Options:
-  --headless              run on emulated time with no window and no audio device
-  --frames N              (headless) release held keys and press Esc at retrace N
-  --input FILE            play the key script FILE
-  --record FILE           write every key event to FILE as a key script
-  --trace FILE            write one JSON line per frame to FILE
-  --screenshot R:FILE     save the screen at the start of retrace R as an indexed PNG
-  --wav FILE              capture the FM chip's output as 16-bit mono WAV at 49,716 Hz
-  --vgm FILE              capture the FM chip's register writes as a VGM 1.51 file
-  --opl-log FILE          capture every FM register write as a register script
-  --no-sound              run without the FM sound card
-  --no-vga                run without a VGA adapter (the game refuses to start)
-  --scale N               window size: N times 320 x 240
-  --fullscreen            start in fullscreen
-  --export-data DIR       write the game's build-time data into DIR and exit
-  --help                  show this help and exit
-  --version               show the version and exit
-
+)";
+    constexpr std::size_t HELP_COLUMN = 26;
+    for (const OptionSpec& spec : OPTIONS) {
+        std::string line = "  " + std::string(spec.name);
+        if (!spec.value.empty()) line += " " + std::string(spec.value);
+        line.resize(std::max(line.size() + 1, HELP_COLUMN), ' ');
+        text += line + std::string(spec.help) + "\n";
+    }
+    text += R"(
+Every output is written beside its name and moved into place once complete: a
+run that is refused, fails or is stopped leaves the files you had as they were.
+Two outputs may not name one file, nor the key script.
+)";
+    text += "A key script is at most " + std::to_string(KEY_SCRIPT_MAX_BYTES >> 20) +
+            " MiB with lines of at most " + std::to_string(KEY_SCRIPT_MAX_LINE) +
+            " bytes, and sends\nat most " + std::to_string(KEY_SCRIPT_BYTES_PER_RETRACE) +
+            " key bytes in one retrace.\n";
+    text += R"(
 Game keys: cursor keys or keypad 8/4/6/2 steer, Ctrl starts a game and fires,
 Alt activates the highlighted power-up, Space pauses while held and leaves the
 game-over screen, Esc quits.
 Window keys: F11 toggles fullscreen, F12 saves a screenshot in the current folder.
 
-Exit status: 0 after Esc, 1 without VGA, 2 for a bad command line or file,
-3 when a headless run does not end.
+Signals: SIGINT (Ctrl-C) or SIGTERM stops a headless run at the end of the
+current pass; its outputs are finished and the exit status is 128 + the signal
+(130, 143). In the window they close the window.
+
+Exit status: 0 after Esc, 1 without VGA, 2 for a bad command line or a file that
+cannot be read or written, 3 when a headless run does not end within 4,200
+retraces of its last Esc, 4 when the window lost its display, 128 + N when
+signal N stopped a headless run.
 )";
+    return text;
 }
 
 std::string versionText() {

@@ -1,9 +1,14 @@
-// The command line of the machine that runs the game (the game itself takes none).
+// The command line of the machine that runs the game (the game itself takes none). One table,
+// OPTIONS in options.cpp, names every option once: the parser, the checks and --help read it.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
+
+// The last retrace --frames and --screenshot accept (over 44 years of play).
+constexpr std::uint64_t MAX_OPTION_RETRACE = 100000000000ull;
 
 struct ScreenshotRequest {
     std::uint64_t retrace = 0;
@@ -23,7 +28,16 @@ struct Options {
     bool version = false;
 };
 
-// Parses argv; on a fault returns false with `error` (one line, no newline).
-bool parseOptions(int argc, char** argv, Options& options, std::string& error);
+// A file the run writes, with the option that named it (for messages).
+struct NamedOutput {
+    std::string_view option;
+    std::string path;
+};
+
+// Parses argv; on a fault returns false with `error` (one line, no newline; what the user typed
+// shown escaped and cut short).
+bool parseOptions(int argc, const char* const* argv, Options& options, std::string& error);
+// Every output the options ask for, in the order of the table (screenshots in the order given).
+std::vector<NamedOutput> outputsOf(const Options& options);
 std::string usageText();
 std::string versionText();

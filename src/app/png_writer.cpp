@@ -2,30 +2,49 @@
 
 #include <png.h>
 
-#include <cstdio>
-#include <vector>
+#include <cerrno>
+
+#include "app/output_file.h"
+
+namespace {
+
+constexpr int SCREEN_WIDTH = 320;
+constexpr int SCREEN_HEIGHT = 200;
+
+// libpng writes through the output, so that every byte is checked as any other output's.
+void writeToOutput(png_structp png, png_bytep data, png_size_t size) {
+    auto& out = *static_cast<OutputFile*>(png_get_io_ptr(png));
+    writeOutput(out, data, size);
+    if (out.fault != 0) png_error(png, "write failed");
+}
+
+void flushNothing(png_structp) {}
+
+// libpng's faults end the encoding quietly: the output's fault says what went wrong.
+[[noreturn]] void stopEncoding(png_structp png, png_const_charp) {
+    png_longjmp(png, 1);
+}
+
+void ignoreWarning(png_structp, png_const_charp) {}
+
+}  // namespace
 
 void dacToRgb8(const std::uint8_t* dac, std::uint8_t* palette8) {
     for (int i = 0; i < 768; ++i)
         palette8[i] = static_cast<std::uint8_t>(((dac[i] & 63) * 255 + 31) / 63);
 }
 
-bool writeIndexedPng(const std::string& path, const std::uint8_t* pixels, int width, int height,
-                     const std::uint8_t* palette8, std::string& error) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) {
-        error = "cannot write " + path;
-        return false;
-    }
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+void encodeIndexedPng(OutputFile& out, const std::uint8_t* pixels, int width, int height,
+                      const std::uint8_t* palette8) {
+    png_structp png =
+        png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, stopEncoding, ignoreWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!png || !info || setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
-        std::fclose(file);
-        error = "cannot encode " + path;
-        return false;
+        failOutput(out, ENOMEM);  // a write fault was kept first; otherwise libpng ran short
+        return;
     }
-    png_init_io(png, file);
+    png_set_write_fn(png, &out, writeToOutput, flushNothing);
     // Fixed settings so that the same picture always gives the same bytes.
     png_set_compression_level(png, 9);
     png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
@@ -40,16 +59,26 @@ bool writeIndexedPng(const std::string& path, const std::uint8_t* pixels, int wi
         png_write_row(png, const_cast<png_bytep>(pixels + static_cast<std::size_t>(row) * width));
     png_write_end(png, info);
     png_destroy_write_struct(&png, &info);
-    if (std::fclose(file) != 0) {
-        error = "cannot write " + path;
-        return false;
-    }
-    return true;
+}
+
+bool writeIndexedPng(const std::string& path, const std::uint8_t* pixels, int width, int height,
+                     const std::uint8_t* palette8, std::string& error) {
+    OutputFile out;
+    if (!openOutput(out, path, error)) return false;
+    encodeIndexedPng(out, pixels, width, height, palette8);
+    return commitOutput(out, error);
+}
+
+void encodeScreenshot(OutputFile& out, const std::uint8_t* videoMemory, const std::uint8_t* dac) {
+    std::uint8_t palette8[768];
+    dacToRgb8(dac, palette8);
+    encodeIndexedPng(out, videoMemory, SCREEN_WIDTH, SCREEN_HEIGHT, palette8);
 }
 
 bool writeScreenshot(const std::string& path, const std::uint8_t* videoMemory,
                      const std::uint8_t* dac, std::string& error) {
-    std::uint8_t palette8[768];
-    dacToRgb8(dac, palette8);
-    return writeIndexedPng(path, videoMemory, 320, 200, palette8, error);
+    OutputFile out;
+    if (!openOutput(out, path, error)) return false;
+    encodeScreenshot(out, videoMemory, dac);
+    return commitOutput(out, error);
 }

@@ -4,12 +4,20 @@
 #include <cstdint>
 #include <string>
 
-// Writes width x height indices with a 256-entry palette of 8-bit R, G, B. Returns false (with
-// `error`) when the file cannot be written.
+struct OutputFile;
+
+// Encodes width x height indices with a 256-entry palette of 8-bit R, G, B into an open output.
+// A failed write is kept as the output's fault (reported when it is committed); the encoder
+// prints nothing of its own.
+void encodeIndexedPng(OutputFile& out, const std::uint8_t* pixels, int width, int height,
+                      const std::uint8_t* palette8);
+// Writes the image as the file `path`, through a temporary file moved into place. Returns false
+// (with `error`) when the file cannot be written.
 bool writeIndexedPng(const std::string& path, const std::uint8_t* pixels, int width, int height,
                      const std::uint8_t* palette8, std::string& error);
 // 6-bit DAC intensities to 8 bits: (v * 255 + 31) div 63.
 void dacToRgb8(const std::uint8_t* dac, std::uint8_t* palette8);
 // The screen as it stands: video memory in mode 13h with the DAC's colours.
+void encodeScreenshot(OutputFile& out, const std::uint8_t* videoMemory, const std::uint8_t* dac);
 bool writeScreenshot(const std::string& path, const std::uint8_t* videoMemory,
                      const std::uint8_t* dac, std::string& error);

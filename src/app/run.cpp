@@ -3,17 +3,18 @@
 #include <cstdio>
 #include <memory>
 
-#include <sys/stat.h>
-
 #include "app/export_data.h"
 #include "app/options.h"
+#include "app/output_file.h"
 #include "app/png_writer.h"
 #include "app/sound_capture.h"
+#include "app/stop_signals.h"
 #include "app/trace.h"
 #include "frame/startup.h"
 #include "game/game.h"
 #include "host/headless_host.h"
 #include "host/key_script.h"
+#include "host/printable_text.h"
 #include "machine/machine.h"
 #ifdef QUORVEN_WINDOW
 #include "host/window_host.h"
@@ -24,105 +25,57 @@ namespace {
 
 constexpr int EXIT_NO_VGA = 1;
 constexpr int EXIT_BAD_INPUT = 2;
+constexpr int EXIT_DISPLAY_LOST = 4;
+constexpr int EXIT_SIGNAL_BASE = 128;  // as a shell reports a process ended by signal N
 
-// Removes an output the run made but did not fill. Only plain files: a device given as an output
-// (/dev/null, /dev/full) or anything else at that path stays.
-void removeOutput(const std::string& path) {
-    struct stat status;
-    if (::lstat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode)) std::remove(path.c_str());
+void say(const std::string& message) {
+    std::fprintf(stderr, "quorven: %s\n", message.c_str());
 }
 
 int fail(const std::string& message) {
-    std::fprintf(stderr, "quorven: %s\n", message.c_str());
+    say(message);
     return EXIT_BAD_INPUT;
 }
 
+// The files of a run, opened before it starts, each with the option that named it.
+struct RunOutputs {
+    std::vector<NamedOutput> named;
+    std::vector<std::unique_ptr<OutputFile>> files;  // one per entry of `named`
+    OutputFile* record = nullptr;
+    OutputFile* trace = nullptr;
+    OutputFile* wav = nullptr;
+    OutputFile* vgm = nullptr;
+    OutputFile* oplLog = nullptr;
+    std::vector<OutputFile*> screenshots;  // one per request, in order
+};
+
 // Screenshots at their retraces and the recording of key events.
 struct RunObserver : HostObserver {
-    std::vector<ScreenshotRequest> screenshots;
+    std::vector<ScreenshotRequest> requests;
+    std::vector<OutputFile*> screenshots;
     std::vector<bool> taken;
-    std::vector<bool> reached;
-    std::FILE* record = nullptr;
-    std::string error;
+    OutputFile* record = nullptr;
 
     void retraceStarted(Machine& machine, std::uint64_t k) override {
-        for (std::size_t i = 0; i < screenshots.size(); ++i) {
-            if (screenshots[i].retrace != k) continue;
-            reached[i] = true;
-            std::string fault;
-            if (writeScreenshot(screenshots[i].path, videoMemory(machine), machine.vga.dac.data(),
-                                fault)) {
-                taken[i] = true;
-            } else if (error.empty()) {
-                error = fault;
-            }
+        for (std::size_t i = 0; i < requests.size(); ++i) {
+            if (requests[i].retrace != k || taken[i]) continue;
+            encodeScreenshot(*screenshots[i], videoMemory(machine), machine.vga.dac.data());
+            taken[i] = true;
         }
     }
     void keyDelivered(const KeyEvent& event) override {
-        if (!record) return;
-        std::string line = formatKeyEvent(event);
-        std::fwrite(line.data(), 1, line.size(), record);
+        if (record) writeOutput(*record, formatKeyEvent(event));
     }
 };
 
-// Opens every output before anything runs, so that a path that cannot be written stops the run
-// before it starts. Files made here and never filled are removed at the end.
-struct OutputFiles {
-    std::vector<std::pair<std::string, std::FILE*>> files;
-    std::vector<std::string> probed;  // created only to check that they can be written
-
-    std::FILE* open(const std::string& path, std::string& error) {
-        std::FILE* file = std::fopen(path.c_str(), "wb");
-        if (!file)
-            error = "cannot write " + path;
-        else
-            files.emplace_back(path, file);
-        return file;
-    }
-    bool probe(const std::string& path, std::string& error) {
-        std::FILE* file = std::fopen(path.c_str(), "wb");
-        if (!file) {
-            error = "cannot write " + path;
-            return false;
-        }
-        std::fclose(file);
-        probed.push_back(path);
-        return true;
-    }
-    bool closeAll(std::string& error) {
-        bool ok = true;
-        for (auto& [path, file] : files) {
-            if (std::fclose(file) != 0 && ok) {
-                error = "cannot write " + path;
-                ok = false;
-            }
-        }
-        files.clear();
-        return ok;
-    }
-    void removeAll() {
-        for (auto& [path, file] : files) {
-            std::fclose(file);
-            removeOutput(path);
-        }
-        files.clear();
-        for (const std::string& path : probed)
-            removeOutput(path);
-    }
-};
-
-// False when the file cannot be opened or read to its end (a folder opens but cannot be read).
-bool readWholeFile(const std::string& path, std::string& text) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return false;
-    text.clear();
-    char block[4096];
-    std::size_t count;
-    while ((count = std::fread(block, 1, sizeof block, file)) > 0)
-        text.append(block, count);
-    bool ok = std::ferror(file) == 0;
-    std::fclose(file);
-    return ok;
+bool loadKeyScript(const Options& options, std::vector<KeyEvent>& events, std::string& error) {
+    if (options.input.empty()) return true;
+    KeyScriptError fault;
+    if (readKeyScript(options.input, events, fault)) return true;
+    error = printablePath(options.input) +
+            (fault.line > 0 ? ":" + std::to_string(fault.line) : std::string()) + ": " +
+            fault.fault;
+    return false;
 }
 
 bool scriptPressesEsc(const std::vector<KeyEvent>& events) {
@@ -131,66 +84,55 @@ bool scriptPressesEsc(const std::vector<KeyEvent>& events) {
     return false;
 }
 
-}  // namespace
-
-int runProgram(int argc, char** argv) {
-    Options options;
-    std::string error;
-    if (!parseOptions(argc, argv, options, error)) return fail(error);
-    if (options.help) {
-        std::fputs(usageText().c_str(), stdout);
-        return 0;
+// Works out where every output goes and refuses, before anything is written, two outputs that
+// would write one file and an output that would overwrite the key script.
+bool planOutputs(const Options& options, const std::vector<NamedOutput>& named,
+                 std::vector<OutputTarget>& targets, std::string& error) {
+    targets.resize(named.size());
+    for (std::size_t i = 0; i < named.size(); ++i) {
+        if (!resolveOutput(named[i].path, targets[i], error)) return false;
+        if (!options.input.empty() && outputNamesFile(targets[i], options.input)) {
+            error = std::string(named[i].option) + " " + printablePath(named[i].path) +
+                    " names the key script of --input";
+            return false;
+        }
+        for (std::size_t j = 0; j < i; ++j) {
+            if (!sameOutput(targets[j], targets[i])) continue;
+            std::string both = std::string(named[j].option) + " " + printablePath(named[j].path);
+            if (named[j].path != named[i].path)
+                both += " and " + std::string(named[i].option) + " " + printablePath(named[i].path);
+            else
+                both += " and " + std::string(named[i].option);
+            error = both + " would write one file";
+            return false;
+        }
     }
-    if (options.version) {
-        std::fputs(versionText().c_str(), stdout);
-        return 0;
-    }
-    if (!options.exportDirectory.empty()) {
-        if (!exportData(options.exportDirectory, error)) return fail(error);
-        return 0;
-    }
+    return true;
+}
 
-    std::vector<KeyEvent> events;
-    if (!options.input.empty()) {
-        std::string text;
-        if (!readWholeFile(options.input, text))
-            return fail(options.input + ": cannot read the key script");
-        KeyScriptError scriptError;
-        if (!parseKeyScript(text, events, scriptError))
-            return fail(options.input + ":" + std::to_string(scriptError.line) + ": " +
-                        scriptError.fault);
+bool openOutputs(const Options& options, RunOutputs& outputs, std::string& error) {
+    outputs.named = outputsOf(options);
+    std::vector<OutputTarget> targets;
+    if (!planOutputs(options, outputs.named, targets, error)) return false;
+    for (std::size_t i = 0; i < outputs.named.size(); ++i) {
+        auto file = std::make_unique<OutputFile>();
+        if (!openOutput(*file, targets[i], error)) return false;
+        std::string_view option = outputs.named[i].option;
+        OutputFile* out = file.get();
+        if (option == "--record") outputs.record = out;
+        if (option == "--trace") outputs.trace = out;
+        if (option == "--wav") outputs.wav = out;
+        if (option == "--vgm") outputs.vgm = out;
+        if (option == "--opl-log") outputs.oplLog = out;
+        if (option == "--screenshot") outputs.screenshots.push_back(out);
+        outputs.files.push_back(std::move(file));
     }
-    if (options.headless && options.frames == 0 && !scriptPressesEsc(events))
-        return fail("a headless run needs --frames N or a key script that presses esc");
+    return true;
+}
 
-    OutputFiles outputs;
-    RunObserver observer;
-    std::FILE* trace = nullptr;
-    bool opened = true;
-    if (opened && !options.record.empty())
-        opened = (observer.record = outputs.open(options.record, error)) != nullptr;
-    if (opened && !options.trace.empty())
-        opened = (trace = outputs.open(options.trace, error)) != nullptr;
-    for (const ScreenshotRequest& request : options.screenshots)
-        if (opened) opened = outputs.probe(request.path, error);
-    SoundCapture sound;
-    if (opened && !options.wav.empty())
-        opened = (sound.wav = outputs.open(options.wav, error)) != nullptr;
-    if (opened && !options.vgm.empty())
-        opened = (sound.vgm = outputs.open(options.vgm, error)) != nullptr;
-    if (opened && !options.oplLog.empty())
-        opened = (sound.oplLog = outputs.open(options.oplLog, error)) != nullptr;
-    if (!opened) {
-        outputs.removeAll();
-        return fail(error);
-    }
-    observer.screenshots = options.screenshots;
-    observer.taken.assign(options.screenshots.size(), false);
-    observer.reached.assign(options.screenshots.size(), false);
-
-    static Machine machine;
-    static Game game(machine);
-
+// Runs the program in the host the options ask for, until it ends; returns its exit code.
+int playGame(const Options& options, const std::vector<KeyEvent>& events, RunOutputs& outputs,
+             RunObserver& observer, SoundCapture& sound, Machine& machine, Game& game) {
     HeadlessHost headless;
     std::string noWindowReason;
 #ifdef QUORVEN_WINDOW
@@ -202,12 +144,14 @@ int runProgram(int argc, char** argv) {
         headless.frames = options.frames;
         headless.vga = !options.noVga;
         headless.observer = &observer;
+        headless.stopSignal = stopSignal;
     } else {
 #ifdef QUORVEN_WINDOW
         std::string reason;
         window = loadWindowHost(reason);
         if (window) {
             window->events = events;
+            window->frames = options.frames;
             window->noVga = options.noVga;
             window->scale = options.scale;
             window->startFullscreen = options.fullscreen;
@@ -229,9 +173,9 @@ int runProgram(int argc, char** argv) {
 #ifdef QUORVEN_WINDOW
     if (window && !options.noSound) window->startAudio(machine);
 #endif
-    if (trace) {
+    if (outputs.trace) {
         game.passObserver = writeTracePass;
-        game.passObserverContext = trace;
+        game.passObserverContext = outputs.trace;
     }
 
     int code = 0;
@@ -241,33 +185,101 @@ int runProgram(int argc, char** argv) {
         code = exit.code;
     } catch (const HostGaveUp& gaveUp) {
         code = gaveUp.code;
-        std::fprintf(stderr, "quorven: the program did not end within %llu retraces of Esc\n",
-                     static_cast<unsigned long long>(HEADLESS_GIVE_UP_RETRACES));
+        say("the program did not end within " + std::to_string(HEADLESS_GIVE_UP_RETRACES) +
+            " retraces of Esc");
+    } catch (const HostStopped& stopped) {
+        code = EXIT_SIGNAL_BASE + stopped.signal;
+        say(std::string("stopped by ") + signalName(stopped.signal) + " at retrace " +
+            std::to_string(machine.nextRetrace - 1) + "; the outputs are complete to there");
     }
 #ifdef QUORVEN_WINDOW
     if (window) {
         window->close();
         noWindowReason = window->noDisplayReason;
     }
-    if (code == EXIT_NO_VGA && !options.headless && !options.noVga)
-        std::fprintf(stderr, "quorven: %s\n", noWindowReason.c_str());
+    if (code == EXIT_NO_VGA && !options.headless && !options.noVga) say(noWindowReason);
+    if (window && window->displayLost) {
+        say("lost the display");
+        code = EXIT_DISPLAY_LOST;
+    }
 #endif
-    if (code == EXIT_NO_VGA && options.noVga)
-        std::fprintf(stderr, "quorven: no VGA adapter (--no-vga): the game needs one\n");
-    for (std::size_t i = 0; i < observer.screenshots.size(); ++i) {
-        if (observer.taken[i]) continue;
-        removeOutput(observer.screenshots[i].path);
-        if (observer.reached[i]) continue;  // it could not be written: said below
-        std::fprintf(stderr,
-                     "quorven: screenshot %s not taken: the run ended before retrace %llu\n",
-                     observer.screenshots[i].path.c_str(),
-                     static_cast<unsigned long long>(observer.screenshots[i].retrace));
-    }
-    bool captured = finishSoundCapture(sound, machine.time, error);
-    if (!outputs.closeAll(error) || !captured || !observer.error.empty()) {
-        if (error.empty()) error = observer.error;
-        std::fprintf(stderr, "quorven: %s\n", error.c_str());
-        return EXIT_BAD_INPUT;
-    }
+    if (code == EXIT_NO_VGA && options.noVga) say("no VGA adapter (--no-vga): the game needs one");
+    if (machine.keyboard.dropped != 0)
+        say(std::to_string(machine.keyboard.dropped) +
+            " key bytes were lost: the keyboard buffer was full");
     return code;
+}
+
+// Completes and moves every output into place. Each one that could not be written is named on
+// its own line; then the run's code becomes 2.
+int finishOutputs(const Options& options, RunOutputs& outputs, RunObserver& observer,
+                  SoundCapture& sound, const Machine& machine, int code) {
+    finishSoundCapture(sound, machine.time);
+    bool allWritten = true;
+    std::size_t shot = 0;
+    for (std::size_t i = 0; i < outputs.files.size(); ++i) {
+        OutputFile& out = *outputs.files[i];
+        if (outputs.named[i].option == "--screenshot" && !observer.taken[shot++]) {
+            // Never reached: the file the user has at that name stays as it was.
+            const ScreenshotRequest& request = options.screenshots[shot - 1];
+            discardOutput(out);
+            say("screenshot " + printablePath(request.path) +
+                " not taken: the run ended before retrace " + std::to_string(request.retrace));
+            continue;
+        }
+        std::string error;
+        if (!commitOutput(out, error)) {
+            say(error);
+            allWritten = false;
+        }
+    }
+    return allWritten ? code : EXIT_BAD_INPUT;
+}
+
+}  // namespace
+
+int runProgram(int argc, char** argv) {
+    Options options;
+    std::string error;
+    if (!parseOptions(argc, argv, options, error)) return fail(error);
+    if (options.help) {
+        std::fputs(usageText().c_str(), stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::fputs(versionText().c_str(), stdout);
+        return 0;
+    }
+    ignoreBrokenPipes();
+    if (!options.exportDirectory.empty())
+        return exportData(options.exportDirectory, error) ? 0 : fail(error);
+
+    std::vector<KeyEvent> events;
+    if (!loadKeyScript(options, events, error)) return fail(error);
+    if (options.headless && options.frames == 0 && !scriptPressesEsc(events))
+        return fail("a headless run needs --frames N or a key script that presses esc");
+
+    // The window host leaves these signals to SDL, which turns them into a closed window.
+    if (options.headless) watchStopSignals();
+    RunOutputs outputs;
+    if (!openOutputs(options, outputs, error)) {
+        outputs.files.clear();  // nothing written: every temporary file goes
+        if (stopSignal()) return EXIT_SIGNAL_BASE + stopSignal();
+        return fail(error);
+    }
+
+    RunObserver observer;
+    observer.requests = options.screenshots;
+    observer.screenshots = outputs.screenshots;
+    observer.taken.assign(options.screenshots.size(), false);
+    observer.record = outputs.record;
+    SoundCapture sound;
+    sound.wav = outputs.wav;
+    sound.vgm = outputs.vgm;
+    sound.oplLog = outputs.oplLog;
+
+    static Machine machine;
+    static Game game(machine);
+    int code = playGame(options, events, outputs, observer, sound, machine, game);
+    return finishOutputs(options, outputs, observer, sound, machine, code);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "app/output_file.h"
 #include "machine/opl2_card.h"
 
 namespace {
@@ -18,10 +19,6 @@ void put16(std::uint8_t* at, std::uint32_t value) {
 void put32(std::uint8_t* at, std::uint32_t value) {
     put16(at, value & 0xFFFF);
     put16(at + 2, value >> 16);
-}
-
-void writeBytes(SoundCapture& capture, std::FILE* file, const void* bytes, std::size_t size) {
-    if (std::fwrite(bytes, 1, size, file) != size) capture.failed = true;
 }
 
 std::array<std::uint8_t, WAV_HEADER_SIZE> wavHeader(std::uint64_t samples) {
@@ -66,7 +63,7 @@ void renderWav(SoundCapture& capture, std::uint64_t sample) {
         ym3812Generate(*capture.chip, samples.data(), count);
         for (std::size_t i = 0; i < count; ++i)
             put16(&bytes[2 * i], static_cast<std::uint16_t>(samples[i]));
-        writeBytes(capture, capture.wav, bytes.data(), 2 * count);
+        writeOutput(*capture.wav, bytes.data(), 2 * count);
         capture.wavSamples += count;
     }
 }
@@ -89,7 +86,7 @@ void waitVgm(SoundCapture& capture, std::uint64_t target) {
             put16(&command[1], static_cast<std::uint32_t>(wait));
             size = 3;
         }
-        writeBytes(capture, capture.vgm, command, size);
+        writeOutput(*capture.vgm, command, size);
         capture.vgmBytes += size;
         capture.vgmSamples += wait;
     }
@@ -105,15 +102,20 @@ void onRegisterWrite(void* context, std::uint64_t time, std::uint8_t reg, std::u
     if (capture.vgm) {
         waitVgm(capture, vgmSampleAt(sample));
         const std::uint8_t command[3] = {VGM_YM3812_WRITE, reg, value};
-        writeBytes(capture, capture.vgm, command, sizeof command);
+        writeOutput(*capture.vgm, command, sizeof command);
         capture.vgmBytes += sizeof command;
     }
     if (capture.oplLog) {
-        if (sample != capture.logPosition &&
-            std::fprintf(capture.oplLog, "@%llu\n", static_cast<unsigned long long>(sample)) < 0)
-            capture.failed = true;
+        char line[32];
+        if (sample != capture.logPosition)
+            writeOutput(*capture.oplLog,
+                        std::string_view(line, static_cast<std::size_t>(std::snprintf(
+                                                   line, sizeof line, "@%llu\n",
+                                                   static_cast<unsigned long long>(sample)))));
         capture.logPosition = sample;
-        if (std::fprintf(capture.oplLog, "%02X %02X\n", reg, value) < 0) capture.failed = true;
+        writeOutput(*capture.oplLog,
+                    std::string_view(line, static_cast<std::size_t>(std::snprintf(
+                                               line, sizeof line, "%02X %02X\n", reg, value))));
     }
 }
 
@@ -125,39 +127,35 @@ bool startSoundCapture(SoundCapture& capture, Opl2Card& card) {
         capture.chip = std::make_unique<Ym3812>();
         ym3812Reset(*capture.chip);
         auto header = wavHeader(0);
-        writeBytes(capture, capture.wav, header.data(), header.size());
+        writeOutput(*capture.wav, header.data(), header.size());
     }
     if (capture.vgm) {
         auto header = vgmHeader(0, 0);
-        writeBytes(capture, capture.vgm, header.data(), header.size());
+        writeOutput(*capture.vgm, header.data(), header.size());
     }
-    if (capture.oplLog &&
-        std::fputs("# Quorven OPL2 register log: positions are chip samples at 3,579,545 Hz / 72\n",
-                   capture.oplLog) < 0)
-        capture.failed = true;
+    if (capture.oplLog)
+        writeOutput(
+            *capture.oplLog,
+            "# Quorven OPL2 register log: positions are chip samples at 3,579,545 Hz / 72\n");
     return oplAddListener(card, onRegisterWrite, &capture);
 }
 
-bool finishSoundCapture(SoundCapture& capture, std::uint64_t endTime, std::string& error) {
+void finishSoundCapture(SoundCapture& capture, std::uint64_t endTime) {
     std::uint64_t end = oplSampleAt(endTime);
     if (capture.wav) {
         renderWav(capture, end);
         auto header = wavHeader(capture.wavSamples);
-        if (std::fseek(capture.wav, 0, SEEK_SET) != 0) capture.failed = true;
-        writeBytes(capture, capture.wav, header.data(), header.size());
+        seekOutput(*capture.wav, 0);
+        writeOutput(*capture.wav, header.data(), header.size());
     }
     if (capture.vgm) {
         waitVgm(capture, vgmSampleAt(end));
         const std::uint8_t command = VGM_END_OF_DATA;
-        writeBytes(capture, capture.vgm, &command, 1);
+        writeOutput(*capture.vgm, &command, 1);
         capture.vgmBytes += 1;
         auto header = vgmHeader(capture.vgmBytes, capture.vgmSamples);
-        if (std::fseek(capture.vgm, 0, SEEK_SET) != 0) capture.failed = true;
-        writeBytes(capture, capture.vgm, header.data(), header.size());
+        seekOutput(*capture.vgm, 0);
+        writeOutput(*capture.vgm, header.data(), header.size());
     }
-    if (capture.oplLog &&
-        std::fprintf(capture.oplLog, "end %llu\n", static_cast<unsigned long long>(end)) < 0)
-        capture.failed = true;
-    if (capture.failed) error = "cannot write a sound capture (disk full?)";
-    return !capture.failed;
+    if (capture.oplLog) writeOutput(*capture.oplLog, "end " + std::to_string(end) + "\n");
 }

@@ -9,7 +9,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -23,19 +22,20 @@ constexpr std::uint8_t VGM_YM3812_WRITE = 0x5A;
 constexpr std::uint8_t VGM_END_OF_DATA = 0x66;
 
 struct Opl2Card;
+struct OutputFile;
 
 struct SoundCapture {
-    // Files opened by the caller before the run (nullptr: that capture is off).
-    std::FILE* wav = nullptr;
-    std::FILE* vgm = nullptr;
-    std::FILE* oplLog = nullptr;
+    // Outputs opened by the caller before the run (nullptr: that capture is off). Their write
+    // faults stay with them, reported when they are committed.
+    OutputFile* wav = nullptr;
+    OutputFile* vgm = nullptr;
+    OutputFile* oplLog = nullptr;
 
     std::unique_ptr<Ym3812> chip;            // the model behind the WAV
     std::uint64_t wavSamples = 0;            // chip samples written to the WAV
     std::uint64_t vgmSamples = 0;            // 44.1 kHz samples waited in the VGM so far
     std::uint64_t vgmBytes = 0;              // VGM data written after the header
     std::uint64_t logPosition = UINT64_MAX;  // the last `@N` written to the log
-    bool failed = false;                     // a write to one of the files went wrong
 };
 
 // The VGM position (44,100 Hz samples) of chip sample `sample`.
@@ -47,6 +47,5 @@ constexpr std::uint64_t vgmSampleAt(std::uint64_t sample) {
 // no room for another listener.
 bool startSoundCapture(SoundCapture& capture, Opl2Card& card);
 
-// Brings every capture up to machine time `endTime` and completes the files' headers. Returns
-// false, with `error`, if a file could not be written.
-bool finishSoundCapture(SoundCapture& capture, std::uint64_t endTime, std::string& error);
+// Brings every capture up to machine time `endTime` and completes the files' headers.
+void finishSoundCapture(SoundCapture& capture, std::uint64_t endTime);

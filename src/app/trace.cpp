@@ -1,5 +1,6 @@
 #include "app/trace.h"
 
+#include "app/output_file.h"
 #include "game/game.h"
 #include "world/waves.h"
 
@@ -145,7 +146,6 @@ std::string formatTraceLine(const Game& game) {
     return out;
 }
 
-void writeTracePass(void* file, const Game& game) {
-    std::string line = formatTraceLine(game);
-    std::fwrite(line.data(), 1, line.size(), static_cast<std::FILE*>(file));
+void writeTracePass(void* output, const Game& game) {
+    writeOutput(*static_cast<OutputFile*>(output), formatTraceLine(game));
 }

@@ -35,26 +35,36 @@ void deliverKeyEvent(Machine& machine, const KeyEvent& event, std::array<bool, 6
     if (observer) observer->keyDelivered(event);
 }
 
-namespace {
-
-constexpr std::uint16_t ESC_KEY = 0x01;
-
-}  // namespace
+void releaseKeysAndPressEsc(Machine& machine, std::uint64_t k, std::array<bool, 65536>& held,
+                            std::vector<std::uint16_t>& heldOrder, HostObserver* observer) {
+    constexpr std::uint16_t ESC_KEY = 0x01;
+    std::vector<std::uint16_t> release = heldOrder;
+    for (std::uint16_t key : release)
+        deliverKeyEvent(machine, makeKeyEvent(k, key, false), held, heldOrder, observer);
+    deliverKeyEvent(machine, makeKeyEvent(k, ESC_KEY, true), held, heldOrder, observer);
+}
 
 void HeadlessHost::retrace(Machine& machine, std::uint64_t k) {
+    if (int signal = stopSignal ? stopSignal() : 0) {
+        // Stopped from outside, between two passes: the recording lets go of every key and
+        // presses Esc, as a closed window does, so that it replays to here and then ends.
+        releaseKeysAndPressEsc(machine, k, held, heldOrder, observer);
+        throw HostStopped{signal};
+    }
     while (nextEvent < events.size() && events[nextEvent].retrace <= k) {
         KeyEvent event = events[nextEvent++];
         event.retrace = k;
-        if (pressesEsc(event) && escRetrace == 0) escRetrace = k;
+        if (pressesEsc(event)) escRetrace = k;
         deliverKeyEvent(machine, event, held, heldOrder, observer);
     }
     if (frames != 0 && k == frames) {
-        std::vector<std::uint16_t> release = heldOrder;
-        for (std::uint16_t key : release)
-            deliverKeyEvent(machine, makeKeyEvent(k, key, false), held, heldOrder, observer);
-        if (escRetrace == 0) escRetrace = k;
-        deliverKeyEvent(machine, makeKeyEvent(k, ESC_KEY, true), held, heldOrder, observer);
+        releaseKeysAndPressEsc(machine, k, held, heldOrder, observer);
+        escRetrace = k;
     }
     if (observer) observer->retraceStarted(machine, k);
-    if (escRetrace != 0 && k >= escRetrace + HEADLESS_GIVE_UP_RETRACES) throw HostGaveUp{3};
+    // An Esc the program did not take (one sent during the pause) is not the end: the host
+    // waits for its own Esc of --frames when that is still to come.
+    bool ownEscAhead = frames != 0 && k < frames;
+    if (escRetrace != 0 && !ownEscAhead && k >= escRetrace + HEADLESS_GIVE_UP_RETRACES)
+        throw HostGaveUp{3};
 }

@@ -1,13 +1,16 @@
 #include "host/key_script.h"
 
+#include <cerrno>
 #include <cstdint>
-#include <sstream>
+#include <cstdio>
+
+#include "host/printable_text.h"
 
 namespace {
 
 constexpr std::uint64_t MAX_RETRACE = 1000000000000ull;
 
-bool parseRetrace(const std::string& word, std::uint64_t& value) {
+bool parseRetrace(std::string_view word, std::uint64_t& value) {
     if (word.empty() || word.size() > 13) return false;
     value = 0;
     for (char c : word) {
@@ -17,6 +20,22 @@ bool parseRetrace(const std::string& word, std::uint64_t& value) {
     return value <= MAX_RETRACE;
 }
 
+// The words of a line, split at blanks as the shell would (space, tab, CR, VT, FF).
+std::vector<std::string_view> splitWords(std::string_view line) {
+    std::vector<std::string_view> words;
+    auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    std::size_t at = 0;
+    while (at < line.size()) {
+        while (at < line.size() && blank(line[at]))
+            ++at;
+        std::size_t start = at;
+        while (at < line.size() && !blank(line[at]))
+            ++at;
+        if (at > start) words.push_back(line.substr(start, at - start));
+    }
+    return words;
+}
+
 int hexValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -24,14 +43,14 @@ int hexValue(char c) {
     return -1;
 }
 
-bool parseBytes(const std::string& list, KeyEvent& event, std::string& fault) {
+bool parseBytes(std::string_view list, KeyEvent& event, std::string& fault) {
     std::size_t start = 0;
     while (start <= list.size()) {
         std::size_t comma = list.find(',', start);
-        std::string item =
-            list.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        std::string_view item = list.substr(
+            start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
         if (item.size() != 2 || hexValue(item[0]) < 0 || hexValue(item[1]) < 0) {
-            fault = "expected two hex digits per byte, got \"" + item + "\"";
+            fault = "expected two hex digits per byte, got \"" + printable(item) + "\"";
             return false;
         }
         if (event.length == MAX_EVENT_BYTES) {
@@ -40,7 +59,7 @@ bool parseBytes(const std::string& list, KeyEvent& event, std::string& fault) {
         }
         event.bytes[event.length++] =
             static_cast<std::uint8_t>(hexValue(item[0]) * 16 + hexValue(item[1]));
-        if (comma == std::string::npos) break;
+        if (comma == std::string_view::npos) break;
         start = comma + 1;
     }
     return true;
@@ -48,55 +67,117 @@ bool parseBytes(const std::string& list, KeyEvent& event, std::string& fault) {
 
 }  // namespace
 
-bool parseKeyScript(const std::string& text, std::vector<KeyEvent>& events, KeyScriptError& error) {
-    std::istringstream in(text);
-    std::string line;
-    int number = 0;
-    std::uint64_t lastRetrace = 0;
-    while (std::getline(in, line)) {
-        ++number;
-        std::size_t hash = line.find('#');
-        if (hash != std::string::npos) line.erase(hash);
-        std::istringstream words(line);
-        std::vector<std::string> fields;
-        for (std::string word; words >> word;)
-            fields.push_back(word);
-        if (fields.empty()) continue;
-        error.line = number;
-        std::uint64_t retrace;
-        if (!parseRetrace(fields[0], retrace)) {
-            error.fault = "expected a retrace number, got \"" + fields[0] + "\"";
+bool parseKeyScriptLine(KeyScriptParser& parser, std::string_view line, KeyScriptError& error) {
+    error.line = ++parser.line;
+    parser.bytesRead += line.size() + 1;
+    if (parser.bytesRead > KEY_SCRIPT_MAX_BYTES + 1) {
+        error.line = 0;
+        error.fault = "longer than " + std::to_string(KEY_SCRIPT_MAX_BYTES >> 20) + " MiB";
+        return false;
+    }
+    if (line.size() > KEY_SCRIPT_MAX_LINE) {
+        error.fault = "a line longer than " + std::to_string(KEY_SCRIPT_MAX_LINE) + " bytes";
+        return false;
+    }
+    std::size_t hash = line.find('#');
+    if (hash != std::string_view::npos) line = line.substr(0, hash);
+    std::vector<std::string_view> fields = splitWords(line);
+    if (fields.empty()) return true;
+    std::uint64_t retrace;
+    if (!parseRetrace(fields[0], retrace)) {
+        error.fault = "expected a retrace number, got \"" + printable(fields[0]) + "\"";
+        return false;
+    }
+    if (retrace == 0) {
+        // Retraces are counted from 1: the first pass of the frame loop starts at retrace 1.
+        error.fault = "retrace 0 does not exist; the first retrace is 1";
+        return false;
+    }
+    if (retrace < parser.lastRetrace) {
+        error.fault = "retrace " + std::to_string(retrace) + " comes before retrace " +
+                      std::to_string(parser.lastRetrace) + " of an earlier line";
+        return false;
+    }
+    KeyEvent event;
+    if (fields.size() == 3 && fields[1] == "bytes") {
+        event.retrace = retrace;
+        if (!parseBytes(fields[2], event, error.fault)) return false;
+    } else if (fields.size() == 2 && fields[1].size() >= 2 &&
+               (fields[1][0] == '+' || fields[1][0] == '-')) {
+        std::optional<std::uint16_t> key = keyByName(fields[1].substr(1));
+        if (!key) {
+            error.fault = "unknown key \"" + printable(fields[1].substr(1)) + "\"";
             return false;
         }
-        if (retrace == 0) {
-            // Retraces are counted from 1: the first pass of the frame loop starts at retrace 1.
-            error.fault = "retrace 0 does not exist; the first retrace is 1";
-            return false;
+        event = makeKeyEvent(retrace, *key, fields[1][0] == '+');
+    } else {
+        error.fault = "expected \"R +KEY\", \"R -KEY\" or \"R bytes XX,YY,...\"";
+        return false;
+    }
+    if (retrace != parser.lastRetrace) parser.retraceBytes = 0;
+    parser.retraceBytes += event.length;
+    if (parser.retraceBytes > KEY_SCRIPT_BYTES_PER_RETRACE) {
+        error.fault = "more than " + std::to_string(KEY_SCRIPT_BYTES_PER_RETRACE) +
+                      " key bytes at retrace " + std::to_string(retrace) +
+                      ", more than the keyboard buffer takes beside the host's own";
+        return false;
+    }
+    parser.lastRetrace = retrace;
+    parser.events.push_back(event);
+    return true;
+}
+
+bool parseKeyScript(std::string_view text, std::vector<KeyEvent>& events, KeyScriptError& error) {
+    KeyScriptParser parser;
+    while (!text.empty()) {
+        std::size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        if (!parseKeyScriptLine(parser, line, error)) return false;
+        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+    }
+    events = std::move(parser.events);
+    error = {};
+    return true;
+}
+
+bool readKeyScript(const std::string& path, std::vector<KeyEvent>& events, KeyScriptError& error) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    auto cannotRead = [&](int fault) {
+        error.line = 0;
+        error.fault = "cannot read the key script: " + faultReason(fault);
+        if (file) std::fclose(file);
+        return false;
+    };
+    if (!file) return cannotRead(errno);
+    KeyScriptParser parser;
+    std::string line;  // the line read so far: never more than one line over the limit
+    char block[65536];
+    for (;;) {
+        errno = 0;
+        std::size_t count = std::fread(block, 1, sizeof block, file);
+        if (count == 0) {
+            if (std::ferror(file)) return cannotRead(errno ? errno : EIO);
+            break;
         }
-        if (retrace < lastRetrace) {
-            error.fault = "retrace " + fields[0] + " comes before retrace " +
-                          std::to_string(lastRetrace) + " of an earlier line";
-            return false;
-        }
-        KeyEvent event;
-        if (fields.size() == 3 && fields[1] == "bytes") {
-            event.retrace = retrace;
-            if (!parseBytes(fields[2], event, error.fault)) return false;
-        } else if (fields.size() == 2 && fields[1].size() >= 2 &&
-                   (fields[1][0] == '+' || fields[1][0] == '-')) {
-            std::optional<std::uint16_t> key = keyByName(std::string_view(fields[1]).substr(1));
-            if (!key) {
-                error.fault = "unknown key \"" + fields[1].substr(1) + "\"";
+        std::string_view rest(block, count);
+        while (!rest.empty()) {
+            std::size_t end = rest.find('\n');
+            std::string_view piece = rest.substr(0, end);
+            if (line.size() + piece.size() > KEY_SCRIPT_MAX_LINE + 1)
+                piece = piece.substr(0, KEY_SCRIPT_MAX_LINE + 1 - line.size());
+            line.append(piece);
+            if (end == std::string_view::npos && line.size() <= KEY_SCRIPT_MAX_LINE) break;
+            if (!parseKeyScriptLine(parser, line, error)) {
+                std::fclose(file);
                 return false;
             }
-            event = makeKeyEvent(retrace, *key, fields[1][0] == '+');
-        } else {
-            error.fault = "expected \"R +KEY\", \"R -KEY\" or \"R bytes XX,YY,...\"";
-            return false;
+            line.clear();
+            rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
         }
-        lastRetrace = retrace;
-        events.push_back(event);
     }
+    std::fclose(file);
+    if (!line.empty() && !parseKeyScriptLine(parser, line, error)) return false;
+    events = std::move(parser.events);
     error = {};
     return true;
 }

@@ -6,18 +6,48 @@
 // or sc:XX. Retraces must not decrease; events of one retrace are sent in file order.
 #pragma once
 
-#include <cstdio>
+#include <cstddef>
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "machine/key_event.h"
+#include "machine/keyboard_controller.h"
+
+// Limits that keep an endless or hostile input (/dev/zero, a runaway generator) from eating the
+// memory: a script is at most 64 MiB, a line at most 4 KiB.
+constexpr std::size_t KEY_SCRIPT_MAX_BYTES = std::size_t{64} << 20;
+constexpr std::size_t KEY_SCRIPT_MAX_LINE = 4096;
+
+// The keyboard controller's buffer takes the bytes of one retrace at once. The host keeps room
+// for its own: releasing every key that can be held (128 plain, 256 prefixed ones) and its Esc.
+// A script may send the rest in one retrace; more would be lost in the buffer, so it is refused.
+constexpr std::size_t HOST_KEY_BYTES = 1024;
+static_assert(HOST_KEY_BYTES >= 128 * 1 + 256 * 2 + 1);
+constexpr std::size_t KEY_SCRIPT_BYTES_PER_RETRACE = KEYBOARD_BUFFER_SIZE - HOST_KEY_BYTES;
 
 struct KeyScriptError {
-    int line = 0;
+    int line = 0;  // 0: the script as a whole
     std::string fault;
 };
 
+// Reads a script one line at a time (the line's text without its newline).
+struct KeyScriptParser {
+    std::vector<KeyEvent> events;
+    int line = 0;
+    std::size_t bytesRead = 0;
+    std::uint64_t lastRetrace = 0;
+    std::size_t retraceBytes = 0;  // key bytes sent at lastRetrace so far
+};
+// Takes the next line; on a fault returns false and fills `error`.
+bool parseKeyScriptLine(KeyScriptParser& parser, std::string_view line, KeyScriptError& error);
+
 // Parses a whole script; on the first fault returns false and fills `error`.
-bool parseKeyScript(const std::string& text, std::vector<KeyEvent>& events, KeyScriptError& error);
+bool parseKeyScript(std::string_view text, std::vector<KeyEvent>& events, KeyScriptError& error);
+// Reads the script file `path` (or any stream: a pipe, /dev/stdin) as it comes, stopping at the
+// first fault, so that an endless input ends in a refusal within a line's worth of memory.
+// A file that cannot be read is a fault of line 0 naming the reason.
+bool readKeyScript(const std::string& path, std::vector<KeyEvent>& events, KeyScriptError& error);
 // One line of a recording, with its newline.
 std::string formatKeyEvent(const KeyEvent& event);

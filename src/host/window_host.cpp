@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "host/display_watch.h"
 #include "host/headless_host.h"
 #include "host/sdl_scan_codes.h"
 #include "machine/machine.h"
@@ -15,7 +16,6 @@ namespace {
 
 constexpr int DEFAULT_WIDTH = 960;
 constexpr int DEFAULT_HEIGHT = 720;
-constexpr std::uint16_t ESC_KEY = 0x01;
 // Further behind the wall clock than this (a debugger stop, a suspended laptop), the host stops
 // catching up and starts its schedule afresh.
 constexpr auto MAX_LAG = std::chrono::milliseconds(250);
@@ -92,6 +92,7 @@ bool WindowHost::vgaPresent() {
             return false;
         }
         SDL_SetWindowMinimumSize(window_, 320, 240);
+        watchDisplay(window_);
     }
     openAudio();
     return true;
@@ -113,10 +114,14 @@ void WindowHost::modeSet(Machine&, std::uint8_t mode) {
     }
 }
 
-void WindowHost::releaseAll(std::uint64_t k, Machine& machine) {
-    std::vector<std::uint16_t> release = heldOrder_;
-    for (std::uint16_t key : release)
-        deliverKeyEvent(machine, makeKeyEvent(k, key, false), held_, heldOrder_, observer);
+void WindowHost::loseDisplay() {
+    // The window, renderer and textures live on the display that is gone: forget them unfreed.
+    displayLost = true;
+    window_ = nullptr;
+    renderer_ = nullptr;
+    screen_ = scaled_ = nullptr;
+    shown_ = false;
+    quitRequested_ = true;
 }
 
 void WindowHost::pumpEvents() {
@@ -166,6 +171,7 @@ void WindowHost::pumpEvents() {
 
 void WindowHost::retrace(Machine& machine, std::uint64_t k) {
     if (window_) pumpEvents();
+    if (!displayLost && displayGone()) loseDisplay();
     while (nextEvent_ < events.size() && events[nextEvent_].retrace <= k) {
         KeyEvent event = events[nextEvent_++];
         event.retrace = k;
@@ -178,10 +184,10 @@ void WindowHost::retrace(Machine& machine, std::uint64_t k) {
         deliverKeyEvent(machine, event, held_, heldOrder_, observer);
     }
     pending_.clear();
+    if (frames != 0 && k == frames) quitRequested_ = true;
     if (quitRequested_) {
         // Closing the window ends the program through its own Esc.
-        releaseAll(k, machine);
-        deliverKeyEvent(machine, makeKeyEvent(k, ESC_KEY, true), held_, heldOrder_, observer);
+        releaseKeysAndPressEsc(machine, k, held_, heldOrder_, observer);
         quitRequested_ = false;
     }
     if (screenshotRequested_) {
@@ -190,6 +196,7 @@ void WindowHost::retrace(Machine& machine, std::uint64_t k) {
     }
     if (observer) observer->retraceStarted(machine, k);
     if (shown_) present(machine);
+    if (!displayLost && displayGone()) loseDisplay();
 }
 
 void WindowHost::present(Machine& machine) {
@@ -374,6 +381,7 @@ void WindowHost::stopAudio() {
 void WindowHost::close() {
     stopAudio();
     closeControllers(controllers_);
+    if (displayLost) return;  // the display is gone: nothing on it can be closed
     if (scaled_) SDL_DestroyTexture(scaled_);
     if (screen_) SDL_DestroyTexture(screen_);
     if (renderer_) SDL_DestroyRenderer(renderer_);

@@ -26,6 +26,7 @@ struct SDL_Texture;
 struct WindowHost : Host {
     // Settings from the command line.
     std::vector<KeyEvent> events;  // a key script played along with the keyboard
+    std::uint64_t frames = 0;      // --frames N: release held keys, press Esc at N (0 = none)
     bool noVga = false;
     int scale = 0;
     bool startFullscreen = false;
@@ -36,6 +37,9 @@ struct WindowHost : Host {
                              const std::uint8_t* dac, std::string& error) = nullptr;
 
     std::string noDisplayReason;
+    // The display went away while the window was open: the run ended as if the window had been
+    // closed, without touching the display again (exit code 4).
+    bool displayLost = false;
 
     bool vgaPresent() override;
     void modeSet(Machine& machine, std::uint8_t mode) override;
@@ -76,5 +80,5 @@ struct WindowHost : Host {
     void pumpEvents();
     void present(Machine& machine);
     void saveScreenshot(Machine& machine);
-    void releaseAll(std::uint64_t k, Machine& machine);
+    void loseDisplay();
 };

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "app/capture_reading.h"
+#include "app/output_file.h"
 #include "app/sound_capture.h"
 #include "machine/machine.h"
 #include "opl2/register_script.h"
@@ -41,9 +42,14 @@ Captured capture() {
     auto machine = std::make_unique<Machine>();
     resetMachine(*machine, nullptr);
     SoundCapture sound;
-    sound.wav = std::fopen((dir + "/a.wav").c_str(), "wb");
-    sound.vgm = std::fopen((dir + "/a.vgm").c_str(), "wb");
-    sound.oplLog = std::fopen((dir + "/a.log").c_str(), "wb");
+    OutputFile wav, vgm, log;
+    std::string error;
+    EXPECT_TRUE(openOutput(wav, dir + "/a.wav", error)) << error;
+    EXPECT_TRUE(openOutput(vgm, dir + "/a.vgm", error)) << error;
+    EXPECT_TRUE(openOutput(log, dir + "/a.log", error)) << error;
+    sound.wav = &wav;
+    sound.vgm = &vgm;
+    sound.oplLog = &log;
     EXPECT_TRUE(startSoundCapture(sound, machine->opl));
     Captured result;
     for (const TimedWrite& write : SCRIPT) {
@@ -53,11 +59,9 @@ Captured capture() {
         out(*machine, OPL_DATA_PORT, write.value);
     }
     advanceTime(*machine, END_TIME);
-    std::string error;
-    EXPECT_TRUE(finishSoundCapture(sound, machine->time, error)) << error;
-    std::fclose(sound.wav);
-    std::fclose(sound.vgm);
-    std::fclose(sound.oplLog);
+    finishSoundCapture(sound, machine->time);
+    for (OutputFile* output : {&wav, &vgm, &log})
+        EXPECT_TRUE(commitOutput(*output, error)) << error;
     result.wav = readFile(dir + "/a.wav");
     result.vgm = readFile(dir + "/a.vgm");
     result.log = readFile(dir + "/a.log");

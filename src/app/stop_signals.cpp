@@ -1,0 +1,56 @@
+#include "app/stop_signals.h"
+
+#if defined(__unix__) && !defined(__EMSCRIPTEN__)
+#include <signal.h>
+
+namespace {
+
+volatile sig_atomic_t received = 0;
+
+extern "C" void noteSignal(int signal) {
+    if (received == 0) received = signal;
+}
+
+}  // namespace
+
+void watchStopSignals() {
+    struct sigaction action {};
+    action.sa_handler = noteSignal;
+    sigemptyset(&action.sa_mask);
+    // No SA_RESTART: a blocking open of a FIFO output gives up when the user presses Ctrl-C.
+    action.sa_flags = 0;
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+int stopSignal() {
+    return received;
+}
+
+const char* signalName(int signal) {
+    switch (signal) {
+        case SIGINT:
+            return "SIGINT";
+        case SIGTERM:
+            return "SIGTERM";
+        default:
+            return "a signal";
+    }
+}
+
+void ignoreBrokenPipes() {
+    signal(SIGPIPE, SIG_IGN);
+}
+
+#else
+
+void watchStopSignals() {}
+int stopSignal() {
+    return 0;
+}
+const char* signalName(int) {
+    return "a signal";
+}
+void ignoreBrokenPipes() {}
+
+#endif

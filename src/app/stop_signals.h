@@ -1,0 +1,15 @@
+// Signals that end a headless run cleanly. SIGINT and SIGTERM only set a flag; the host stops at
+// the next retrace edge and the run finishes its outputs. SIGPIPE is ignored, so that a write to
+// a pipe nobody reads any more fails as a write (EPIPE) instead of killing the program with its
+// outputs unfinished. This is the one file that knows POSIX signals: without them (a build for
+// Node.js) the functions do nothing.
+#pragma once
+
+// From now on SIGINT and SIGTERM are noted, not fatal.
+void watchStopSignals();
+// The first of them received since, or 0.
+int stopSignal();
+// The name of a signal for a message ("SIGINT").
+const char* signalName(int signal);
+// Writes to closed pipes fail with EPIPE.
+void ignoreBrokenPipes();
