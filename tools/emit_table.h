@@ -54,4 +54,6 @@ inline void writeByteTable(const std::string& header, const std::string& name,
     std::ofstream file(header);
     if (!file) failAt(header, 0, "cannot write the file");
     file << out.str();
+    file.close();
+    if (!file) failAt(header, 0, "cannot write the file");
 }

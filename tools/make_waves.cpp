@@ -12,6 +12,7 @@ namespace {
 constexpr int FRAME_SETS = 5;
 constexpr int ENEMY_CLASS_COUNT = 12;
 constexpr int MAX_ENEMIES = 30;
+constexpr int WAVE_COUNT = 11;
 constexpr int MAX_MODE = 2;
 constexpr std::uint16_t DROPS_CAPSULE = 0x8000;
 constexpr std::int64_t FIXED_ONE = 0x10000;
@@ -170,13 +171,22 @@ int main(int argc, char** argv) {
     }
     std::string source = argv[1];
     std::vector<Wave> waves;
+    // The script ends with its own "end" line: a file cut short anywhere (after a wave, inside
+    // one) lacks it and stops the build rather than building a shorter game.
+    int endLine = 0;
+    int lastLine = 0;
     for (const SourceLine& line : readSourceLines(source)) {
+        lastLine = line.number;
         Reader in{source, line.number, std::istringstream(line.text)};
         std::string keyword;
         if (!(in.words >> keyword)) continue;
+        if (endLine != 0)
+            in.fail("nothing may follow the end line (line " + std::to_string(endLine) + ")");
         if (keyword == "wave") {
             if (!waves.empty() && waves.back().entries.empty())
                 failAt(source, waves.back().line, "the wave has no enemies");
+            if (waves.size() == WAVE_COUNT)
+                in.fail("the script holds " + std::to_string(WAVE_COUNT) + " waves, no more");
             waves.push_back(Wave{});
             waves.back().line = line.number;
             readHeader(in, waves.back(), static_cast<int>(waves.size()));
@@ -185,12 +195,23 @@ int main(int argc, char** argv) {
             if (waves.back().entries.size() == MAX_ENEMIES)
                 in.fail("a wave holds at most 30 enemies");
             waves.back().entries.push_back(readEntry(in));
+        } else if (keyword == "end") {
+            in.end();
+            if (!waves.empty() && waves.back().entries.empty())
+                failAt(source, waves.back().line, "the wave has no enemies");
+            if (waves.size() != WAVE_COUNT)
+                in.fail("the end line after wave " + std::to_string(waves.size()) +
+                        "; the script holds " + std::to_string(WAVE_COUNT) + " waves");
+            endLine = line.number;
         } else {
-            in.fail("expected \"wave\" or \"enemy\", found " + keyword);
+            in.fail("expected \"wave\", \"enemy\" or \"end\", found " + keyword);
         }
     }
-    if (waves.empty()) failAt(source, 0, "the script has no waves");
-    if (waves.back().entries.empty()) failAt(source, waves.back().line, "the wave has no enemies");
+    if (endLine == 0)
+        failAt(source, lastLine,
+               "the script stops after " + std::to_string(waves.size()) +
+                   (waves.size() == 1 ? " wave" : " waves") + " without its end line: it holds " +
+                   std::to_string(WAVE_COUNT) + " waves, then \"end\"");
 
     std::vector<std::uint8_t> bytes;
     for (const Wave& wave : waves) {

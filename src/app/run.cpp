@@ -98,12 +98,13 @@ bool planOutputs(const Options& options, const std::vector<NamedOutput>& named,
         }
         for (std::size_t j = 0; j < i; ++j) {
             if (!sameOutput(targets[j], targets[i])) continue;
-            std::string both = std::string(named[j].option) + " " + printablePath(named[j].path);
-            if (named[j].path != named[i].path)
-                both += " and " + std::string(named[i].option) + " " + printablePath(named[i].path);
+            if (named[j].path == named[i].path)
+                error = std::string(named[j].option) + " and " + std::string(named[i].option) +
+                        " both name " + printablePath(named[i].path);
             else
-                both += " and " + std::string(named[i].option);
-            error = both + " would write one file";
+                error = std::string(named[j].option) + " " + printablePath(named[j].path) +
+                        " and " + std::string(named[i].option) + " " +
+                        printablePath(named[i].path) + " name one file";
             return false;
         }
     }
@@ -250,7 +251,7 @@ int runProgram(int argc, char** argv) {
         std::fputs(versionText().c_str(), stdout);
         return 0;
     }
-    ignoreBrokenPipes();
+    ignoreWriteSignals();
     if (!options.exportDirectory.empty())
         return exportData(options.exportDirectory, error) ? 0 : fail(error);
 

@@ -38,8 +38,9 @@ const char* signalName(int signal) {
     }
 }
 
-void ignoreBrokenPipes() {
+void ignoreWriteSignals() {
     signal(SIGPIPE, SIG_IGN);
+    signal(SIGXFSZ, SIG_IGN);
 }
 
 #else
@@ -51,6 +52,6 @@ int stopSignal() {
 const char* signalName(int) {
     return "a signal";
 }
-void ignoreBrokenPipes() {}
+void ignoreWriteSignals() {}
 
 #endif

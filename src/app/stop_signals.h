@@ -1,7 +1,8 @@
 // Signals that end a headless run cleanly. SIGINT and SIGTERM only set a flag; the host stops at
-// the next retrace edge and the run finishes its outputs. SIGPIPE is ignored, so that a write to
-// a pipe nobody reads any more fails as a write (EPIPE) instead of killing the program with its
-// outputs unfinished. This is the one file that knows POSIX signals: without them (a build for
+// the next retrace edge and the run finishes its outputs. SIGPIPE and SIGXFSZ are ignored, so
+// that a write to a pipe nobody reads any more, or past the file size limit (ulimit -f), fails as
+// a write of that output (EPIPE, EFBIG) instead of killing the program with its outputs
+// unfinished. This is the one file that knows POSIX signals: without them (a build for
 // Node.js) the functions do nothing.
 #pragma once
 
@@ -11,5 +12,5 @@ void watchStopSignals();
 int stopSignal();
 // The name of a signal for a message ("SIGINT").
 const char* signalName(int signal);
-// Writes to closed pipes fail with EPIPE.
-void ignoreBrokenPipes();
+// Writes to closed pipes and past the file size limit fail instead of killing the program.
+void ignoreWriteSignals();

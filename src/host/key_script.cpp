@@ -119,7 +119,8 @@ bool parseKeyScriptLine(KeyScriptParser& parser, std::string_view line, KeyScrip
     if (parser.retraceBytes > KEY_SCRIPT_BYTES_PER_RETRACE) {
         error.fault = "more than " + std::to_string(KEY_SCRIPT_BYTES_PER_RETRACE) +
                       " key bytes at retrace " + std::to_string(retrace) +
-                      ", more than the keyboard buffer takes beside the host's own";
+                      " (the keyboard buffer holds " + std::to_string(KEYBOARD_BUFFER_SIZE) +
+                      ", half of it kept for the host)";
         return false;
     }
     parser.lastRetrace = retrace;

@@ -20,12 +20,14 @@
 constexpr std::size_t KEY_SCRIPT_MAX_BYTES = std::size_t{64} << 20;
 constexpr std::size_t KEY_SCRIPT_MAX_LINE = 4096;
 
-// The keyboard controller's buffer takes the bytes of one retrace at once. The host keeps room
-// for its own: releasing every key that can be held (128 plain, 256 prefixed ones) and its Esc.
-// A script may send the rest in one retrace; more would be lost in the buffer, so it is refused.
-constexpr std::size_t HOST_KEY_BYTES = 1024;
-static_assert(HOST_KEY_BYTES >= 128 * 1 + 256 * 2 + 1);
-constexpr std::size_t KEY_SCRIPT_BYTES_PER_RETRACE = KEYBOARD_BUFFER_SIZE - HOST_KEY_BYTES;
+// The keyboard controller's buffer takes the bytes of one retrace at once; the program takes
+// them one interrupt each, some 2,900 in a retrace period. A script may send half the buffer in
+// one retrace: so much is always taken before the next, and the other half keeps room for what
+// the host sends itself (every key that can be held released, 128 plain and 256 prefixed ones,
+// and its Esc). More would be lost in the buffer, so it is refused.
+constexpr std::size_t HOST_KEY_BYTES = 128 * 1 + 256 * 2 + 1;
+constexpr std::size_t KEY_SCRIPT_BYTES_PER_RETRACE = KEYBOARD_BUFFER_SIZE / 2;
+static_assert(KEY_SCRIPT_BYTES_PER_RETRACE + HOST_KEY_BYTES <= KEYBOARD_BUFFER_SIZE);
 
 struct KeyScriptError {
     int line = 0;  // 0: the script as a whole
