@@ -115,18 +115,23 @@ bool openOutputs(const Options& options, RunOutputs& outputs, std::string& error
     outputs.named = outputsOf(options);
     std::vector<OutputTarget> targets;
     if (!planOutputs(options, outputs.named, targets, error)) return false;
+    for (std::size_t i = 0; i < outputs.named.size(); ++i)
+        outputs.files.push_back(std::make_unique<OutputFile>());
+    // Devices and pipes first: opening a FIFO waits for its reader, and a Ctrl-C then must find
+    // no temporary file made yet.
+    for (bool direct : {true, false})
+        for (std::size_t i = 0; i < outputs.named.size(); ++i)
+            if (targets[i].direct == direct && !openOutput(*outputs.files[i], targets[i], error))
+                return false;
     for (std::size_t i = 0; i < outputs.named.size(); ++i) {
-        auto file = std::make_unique<OutputFile>();
-        if (!openOutput(*file, targets[i], error)) return false;
         std::string_view option = outputs.named[i].option;
-        OutputFile* out = file.get();
+        OutputFile* out = outputs.files[i].get();
         if (option == "--record") outputs.record = out;
         if (option == "--trace") outputs.trace = out;
         if (option == "--wav") outputs.wav = out;
         if (option == "--vgm") outputs.vgm = out;
         if (option == "--opl-log") outputs.oplLog = out;
         if (option == "--screenshot") outputs.screenshots.push_back(out);
-        outputs.files.push_back(std::move(file));
     }
     return true;
 }
@@ -260,14 +265,10 @@ int runProgram(int argc, char** argv) {
     if (options.headless && options.frames == 0 && !scriptPressesEsc(events))
         return fail("a headless run needs --frames N or a key script that presses esc");
 
+    RunOutputs outputs;
+    if (!openOutputs(options, outputs, error)) return fail(error);  // temporary files go with it
     // The window host leaves these signals to SDL, which turns them into a closed window.
     if (options.headless) watchStopSignals();
-    RunOutputs outputs;
-    if (!openOutputs(options, outputs, error)) {
-        outputs.files.clear();  // nothing written: every temporary file goes
-        if (stopSignal()) return EXIT_SIGNAL_BASE + stopSignal();
-        return fail(error);
-    }
 
     RunObserver observer;
     observer.requests = options.screenshots;

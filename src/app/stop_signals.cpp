@@ -17,8 +17,8 @@ void watchStopSignals() {
     struct sigaction action {};
     action.sa_handler = noteSignal;
     sigemptyset(&action.sa_mask);
-    // No SA_RESTART: a blocking open of a FIFO output gives up when the user presses Ctrl-C.
-    action.sa_flags = 0;
+    // A write that the signal interrupts goes on: the signal only asks the run to stop.
+    action.sa_flags = SA_RESTART;
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
 }

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <png.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,15 +24,27 @@ std::string drain(int fd) {
 
 }  // namespace
 
-RunResult runQuorven(const std::vector<std::string>& arguments, const std::string& directory) {
-    std::string outPath = makeTempDir() + "/out", errPath = outPath + ".err";
-    pid_t child = fork();
-    if (child == 0) {
+RunningQuorven startQuorven(const std::vector<std::string>& arguments, const std::string& directory,
+                            const RunLimits& limits) {
+    RunningQuorven running;
+    running.outPath = makeTempDir() + "/out";
+    running.errPath = running.outPath + ".err";
+    running.pid = fork();
+    if (running.pid == 0) {
         if (!directory.empty() && chdir(directory.c_str()) != 0) _exit(127);
-        int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        dup2(out, 1);
+        int out = open(running.outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int err = open(running.errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (limits.stdoutFd >= 0) {
+            dup2(limits.stdoutFd, 1);
+            close(limits.stdoutFd);
+        } else {
+            dup2(out, 1);
+        }
         dup2(err, 2);
+        if (limits.fileSizeBytes != 0) {
+            struct rlimit limit = {limits.fileSizeBytes, limits.fileSizeBytes};
+            setrlimit(RLIMIT_FSIZE, &limit);
+        }
         std::vector<char*> argv;
         std::string binary = QUORVEN_BINARY;
         argv.push_back(binary.data());
@@ -42,16 +55,27 @@ RunResult runQuorven(const std::vector<std::string>& arguments, const std::strin
         execv(binary.c_str(), argv.data());
         _exit(127);
     }
+    return running;
+}
+
+RunResult waitQuorven(const RunningQuorven& running) {
     int status = 0;
-    waitpid(child, &status, 0);
+    waitpid(running.pid, &status, 0);
     RunResult result;
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    int out = open(outPath.c_str(), O_RDONLY), err = open(errPath.c_str(), O_RDONLY);
+    result.killedBySignal = WIFSIGNALED(status);
+    int out = open(running.outPath.c_str(), O_RDONLY),
+        err = open(running.errPath.c_str(), O_RDONLY);
     result.out = drain(out);
     result.err = drain(err);
     close(out);
     close(err);
     return result;
+}
+
+RunResult runQuorven(const std::vector<std::string>& arguments, const std::string& directory,
+                     const RunLimits& limits) {
+    return waitQuorven(startQuorven(arguments, directory, limits));
 }
 
 bool readIndexedPng(const std::string& path, PngImage& image) {

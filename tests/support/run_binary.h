@@ -5,14 +5,33 @@
 #include <string>
 #include <vector>
 
+#include <sys/types.h>
+
 struct RunResult {
-    int exitCode = -1;
+    int exitCode = -1;  // the exit status, or 128 + the signal that killed the process
+    bool killedBySignal = false;
     std::string out;
     std::string err;
 };
 
+// How the child runs beyond its arguments.
+struct RunLimits {
+    std::uint64_t fileSizeBytes = 0;  // RLIMIT_FSIZE (ulimit -f) in bytes; 0: none
+    int stdoutFd = -1;                // the child's standard output (-1: a file read back)
+};
+
 // Runs QUORVEN_BINARY with the arguments (no shell), in `directory` when given.
-RunResult runQuorven(const std::vector<std::string>& arguments, const std::string& directory = "");
+RunResult runQuorven(const std::vector<std::string>& arguments, const std::string& directory = "",
+                     const RunLimits& limits = {});
+
+// The same in two steps, for a test that acts on the running program (sends it a signal).
+struct RunningQuorven {
+    pid_t pid = -1;
+    std::string outPath, errPath;
+};
+RunningQuorven startQuorven(const std::vector<std::string>& arguments,
+                            const std::string& directory = "", const RunLimits& limits = {});
+RunResult waitQuorven(const RunningQuorven& running);
 
 struct PngImage {
     int width = 0;
