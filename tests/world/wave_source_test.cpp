@@ -38,6 +38,19 @@ Conversion convert(const std::string& source) {
 
 const std::string ENEMY = "enemy 3 0 1 - 1 0 40 400 73\n";
 
+// Waves `from`..`to` of one enemy each (lines of two).
+std::string simpleWaves(int from, int to) {
+    std::string text;
+    for (int n = from; n <= to; ++n)
+        text += "wave " + std::to_string(n) + " mode 0\n" + ENEMY;
+    return text;
+}
+
+// The rest of a whole script after wave `last`: the waves up to the eleventh, then its end.
+std::string restAfter(int last) {
+    return simpleWaves(last + 1, 11) + "end\n";
+}
+
 }  // namespace
 
 TEST(WaveSource, ConvertsToTheBinaryScriptWithItsEndMarker) {
@@ -46,7 +59,8 @@ TEST(WaveSource, ConvertsToTheBinaryScriptWithItsEndMarker) {
         "wave 1 mode 0\n" +
         ENEMY +
         "wave 2 mode 1 scroll 400 to -50 step -0.69482421875\n"
-        "enemy 4 9 5 capsule 7 179 65535 -100 -2\n");
+        "enemy 4 9 5 capsule 7 179 65535 -100 -2\n" +
+        restAfter(2));
     ASSERT_EQ(result.exitCode, 0) << result.message;
     // clang-format off
     const std::vector<int> expected = {
@@ -54,10 +68,14 @@ TEST(WaveSource, ConvertsToTheBinaryScriptWithItsEndMarker) {
         3, 0,  0, 0,  1, 0,  1, 0,  0, 0,  40, 0,  0x90, 1,  73, 0,                // its enemy
         1, 0,  1, 0,  0, 0, 0x90, 1,  0, 0, 0xCE, 0xFF,  0x20, 0x4E, 0xFF, 0xFF,  1, 0,
         4, 0,  9, 0,  5, 0x80,  7, 0,  179, 0,  0xFF, 0xFF,  0x9C, 0xFF,  0xFE, 0xFF,
-        0xFF, 0xFF,                                                                // the end
     };
     // clang-format on
-    EXPECT_EQ(result.bytes, expected);
+    // Then nine waves of 34 bytes and the end marker.
+    ASSERT_EQ(result.bytes.size(), expected.size() + 9 * 34 + 2);
+    EXPECT_EQ(std::vector<int>(result.bytes.begin(), result.bytes.begin() + expected.size()),
+              expected);
+    EXPECT_EQ(std::vector<int>(result.bytes.end() - 2, result.bytes.end()),
+              (std::vector<int>{0xFF, 0xFF}));
 }
 
 TEST(WaveSource, RefusesFaultsNamingTheLine) {
@@ -87,7 +105,16 @@ TEST(WaveSource, RefusesFaultsNamingTheLine) {
         {"wave 2 mode 0\n" + ENEMY, 1, "numbered 1, 2, ..."},
         {ENEMY, 1, "before the first wave"},
         {"wave 1 mode 0\nwave 2 mode 0\n" + ENEMY, 1, "no enemies"},
-        {"", 0, "no waves"},
+        // A script cut short, after a wave or inside one, has no end line and builds nothing.
+        {"", 0, "stops after 0 waves without its end line"},
+        {simpleWaves(1, 5), 10, "stops after 5 waves without its end line"},
+        {simpleWaves(1, 5) + "wave 6 mode 0\n" + ENEMY + "enemy 3 0 1", 13,
+         "expected \"capsule\" or \"-\""},
+        {simpleWaves(1, 5) + "wave 6 mode 0\n" + ENEMY, 12, "stops after 6 waves"},
+        {simpleWaves(1, 10) + "end\n", 21, "the end line after wave 10; the script holds 11"},
+        {simpleWaves(1, 11) + "wave 12 mode 0\n" + ENEMY + "end\n", 23, "11 waves, no more"},
+        {simpleWaves(1, 11) + "end\n" + ENEMY, 24, "nothing may follow the end line"},
+        {simpleWaves(1, 11) + "wave 12 mode 0\nend\n", 23, "11 waves, no more"},
     };
     for (const Case& c : cases) {
         Conversion result = convert(c.source);
