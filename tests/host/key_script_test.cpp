@@ -4,6 +4,7 @@
 #include <random>
 
 #include "host/key_script.h"
+#include "support/run_binary.h"
 
 namespace {
 
@@ -98,4 +99,59 @@ TEST(KeyScript, ArbitraryTextNeverBreaksTheParser) {
             EXPECT_GE(error.line, 1);
         }
     }
+}
+
+TEST(KeyScript, LinesRetracesAndScriptsHaveTheirLimits) {
+    struct Case {
+        std::string script;
+        int line;  // of the fault; -1: the script is taken
+    };
+    std::string fullRetrace;  // 2048 bytes at retrace 9, the most one retrace takes
+    for (int i = 0; i < 128; ++i)
+        fullRetrace += "9 bytes 2A,AA,2A,AA,2A,AA,2A,AA,2A,AA,2A,AA,2A,AA,2A,AA\n";
+    const Case cases[] = {
+        {"1 +esc\n" + std::string(KEY_SCRIPT_MAX_LINE, '#') + "\n", -1},
+        {"1 +esc\n" + std::string(KEY_SCRIPT_MAX_LINE + 1, '#') + "\n", 2},
+        {"1 +esc\n" + std::string(KEY_SCRIPT_MAX_LINE + 1, '#'), 2},  // no newline at the end
+        {fullRetrace, -1},
+        {fullRetrace + "9 +esc\n", 129},  // one byte more in that retrace
+        {fullRetrace + "10 +esc\n", -1},  // the next retrace starts afresh
+    };
+    for (const Case& c : cases) {
+        std::vector<KeyEvent> events;
+        KeyScriptError error;
+        bool taken = parseKeyScript(c.script, events, error);
+        EXPECT_EQ(taken, c.line < 0) << error.fault;
+        if (!taken) {
+            EXPECT_EQ(error.line, c.line) << error.fault;
+        }
+    }
+    // Past 64 MiB the script as a whole is refused (line 0), however short its lines.
+    std::string huge;
+    while (huge.size() <= KEY_SCRIPT_MAX_BYTES)
+        huge += std::string(1000, '#') + "\n";
+    std::vector<KeyEvent> events;
+    KeyScriptError error;
+    EXPECT_FALSE(parseKeyScript(huge, events, error));
+    EXPECT_EQ(error.line, 0);
+    EXPECT_EQ(error.fault, "longer than 64 MiB");
+}
+
+TEST(KeyScript, AFileIsReadAsAStreamWithTheSameRules) {
+    std::string dir = makeTempDir();
+    writeFile(dir + "/k", "3 +ctrl\n\n4 -ctrl\n9 +esc");  // the last line has no newline
+    std::vector<KeyEvent> events;
+    KeyScriptError error;
+    ASSERT_TRUE(readKeyScript(dir + "/k", events, error)) << error.fault;
+    EXPECT_EQ(events.size(), 3u);
+    EXPECT_EQ(events[2].retrace, 9u);
+    // A line longer than the read block is followed across blocks.
+    writeFile(dir + "/k", "3 +ctrl\n" + std::string(70000, '#') + "\n");
+    EXPECT_FALSE(readKeyScript(dir + "/k", events, error));
+    EXPECT_EQ(error.line, 2);
+    EXPECT_FALSE(readKeyScript(dir, events, error)) << "a folder";
+    EXPECT_EQ(error.line, 0);
+    EXPECT_EQ(error.fault, "cannot read the key script: is a directory");
+    EXPECT_FALSE(readKeyScript(dir + "/none", events, error));
+    EXPECT_EQ(error.fault, "cannot read the key script: no such file or directory");
 }
