@@ -33,6 +33,12 @@ std::string needsRange(std::string_view option, std::uint64_t low, std::uint64_t
 
 using Apply = bool (*)(Options& options, std::string_view value, std::string& error);
 
+enum class Kind {
+    Other,   // `apply` reads it
+    Path,    // a file or folder the run reads: its value goes to `path`
+    Output,  // a file the run writes (one of outputsOf's): its value goes to `path`, if it has one
+};
+
 // One option: its name, the name of its value in --help (empty: it takes none), its line of
 // help, what it does to the options, and whether it may be given more than once (any other
 // option given twice would silently replace its first value: an output never written where
@@ -41,10 +47,16 @@ struct OptionSpec {
     std::string_view name;
     std::string_view value;
     std::string_view help;
-    Apply apply;
+    Apply apply = nullptr;
+    Kind kind = Kind::Other;
+    std::string Options::*path = nullptr;
     bool repeatable = false;
-    std::string Options::*output = nullptr;  // the output the option names, if it names one
 };
+
+constexpr OptionSpec pathOption(std::string_view name, std::string_view value,
+                                std::string_view help, Kind kind, std::string Options::*path) {
+    return {name, value, help, nullptr, kind, path};
+}
 
 constexpr OptionSpec OPTIONS[] = {
     {"--headless", "", "run on emulated time with no window and no audio device",
@@ -55,14 +67,11 @@ constexpr OptionSpec OPTIONS[] = {
          e = needsRange("--frames", 1, MAX_OPTION_RETRACE, v);
          return false;
      }},
-    {"--input", "FILE", "play the key script FILE",
-     [](Options& o, std::string_view v, std::string&) { return !(o.input = v).empty(); }},
-    {"--record", "FILE", "write every key event to FILE as a key script",
-     [](Options& o, std::string_view v, std::string&) { return !(o.record = v).empty(); }, false,
-     &Options::record},
-    {"--trace", "FILE", "write one JSON line per frame to FILE",
-     [](Options& o, std::string_view v, std::string&) { return !(o.trace = v).empty(); }, false,
-     &Options::trace},
+    pathOption("--input", "FILE", "play the key script FILE", Kind::Path, &Options::input),
+    pathOption("--record", "FILE", "write every key event to FILE as a key script", Kind::Output,
+               &Options::record),
+    pathOption("--trace", "FILE", "write one JSON line per frame to FILE", Kind::Output,
+               &Options::trace),
     {"--screenshot", "R:FILE", "save the screen at the start of retrace R as an indexed PNG",
      [](Options& o, std::string_view v, std::string& e) {
          std::size_t colon = v.find(':');
@@ -77,16 +86,13 @@ constexpr OptionSpec OPTIONS[] = {
          o.screenshots.push_back(request);
          return true;
      },
-     true},
-    {"--wav", "FILE", "capture the FM chip's output as 16-bit mono WAV at 49,716 Hz",
-     [](Options& o, std::string_view v, std::string&) { return !(o.wav = v).empty(); }, false,
-     &Options::wav},
-    {"--vgm", "FILE", "capture the FM chip's register writes as a VGM 1.51 file",
-     [](Options& o, std::string_view v, std::string&) { return !(o.vgm = v).empty(); }, false,
-     &Options::vgm},
-    {"--opl-log", "FILE", "capture every FM register write as a register script",
-     [](Options& o, std::string_view v, std::string&) { return !(o.oplLog = v).empty(); }, false,
-     &Options::oplLog},
+     Kind::Output, nullptr, true},
+    pathOption("--wav", "FILE", "capture the FM chip's output as 16-bit mono WAV at 49,716 Hz",
+               Kind::Output, &Options::wav),
+    pathOption("--vgm", "FILE", "capture the FM chip's register writes as a VGM 1.51 file",
+               Kind::Output, &Options::vgm),
+    pathOption("--opl-log", "FILE", "capture every FM register write as a register script",
+               Kind::Output, &Options::oplLog),
     {"--no-sound", "", "run without the FM sound card",
      [](Options& o, std::string_view, std::string&) { return o.noSound = true; }},
     {"--no-vga", "", "run without a VGA adapter (the game refuses to start)",
@@ -103,8 +109,8 @@ constexpr OptionSpec OPTIONS[] = {
      }},
     {"--fullscreen", "", "start in fullscreen",
      [](Options& o, std::string_view, std::string&) { return o.fullscreen = true; }},
-    {"--export-data", "DIR", "write the game's build-time data into DIR and exit",
-     [](Options& o, std::string_view v, std::string&) { return !(o.exportDirectory = v).empty(); }},
+    pathOption("--export-data", "DIR", "write the game's build-time data into DIR and exit",
+               Kind::Path, &Options::exportDirectory),
     {"--help", "", "show this help and exit",
      [](Options& o, std::string_view, std::string&) { return o.help = true; }},
     {"--version", "", "show the version and exit",
@@ -154,8 +160,9 @@ bool parseOptions(int argc, const char* const* argv, Options& options, std::stri
             }
             value = argv[++i];
         }
-        if (!spec->apply(options, value, error)) {
-            if (error.empty()) error = std::string(spec->name) + " needs a value";
+        if (spec->path) {
+            options.*spec->path = value;
+        } else if (!spec->apply(options, value, error)) {
             return false;
         }
     }
@@ -165,8 +172,9 @@ bool parseOptions(int argc, const char* const* argv, Options& options, std::stri
 std::vector<NamedOutput> outputsOf(const Options& options) {
     std::vector<NamedOutput> outputs;
     for (const OptionSpec& spec : OPTIONS) {
-        if (spec.output && !(options.*spec.output).empty())
-            outputs.push_back({spec.name, options.*spec.output});
+        if (spec.kind != Kind::Output) continue;
+        if (spec.path && !(options.*spec.path).empty())
+            outputs.push_back({spec.name, options.*spec.path});
         if (spec.name == "--screenshot")
             for (const ScreenshotRequest& request : options.screenshots)
                 outputs.push_back({spec.name, request.path});
