@@ -37,9 +37,13 @@ std::string waitForWindow() {
 
 // Waits for the program, ending it after `seconds` (a run that would never end by itself).
 RunResult waitWithin(const RunningQuorven& running, int seconds) {
-    for (int i = 0; i < seconds * 10 && ::kill(running.pid, 0) == 0; ++i) {
-        int status;
-        if (::waitpid(running.pid, &status, WNOHANG | WNOWAIT) == running.pid) break;
+    for (int i = 0; i < seconds * 10; ++i) {
+        siginfo_t info{};
+        // Ended? Asked without reaping it, so that waitQuorven still reads its status.
+        if (::waitid(P_PID, static_cast<id_t>(running.pid), &info, WEXITED | WNOHANG | WNOWAIT) ==
+                0 &&
+            info.si_pid == running.pid)
+            break;
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     ::kill(running.pid, SIGKILL);  // nothing when it has ended: it waits as a zombie
