@@ -1,5 +1,6 @@
 #include "app/run.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <memory>
 
@@ -35,6 +36,14 @@ void say(const std::string& message) {
 int fail(const std::string& message) {
     say(message);
     return EXIT_BAD_INPUT;
+}
+
+// --help and --version: standard output is checked as any output is.
+int printText(const std::string& text) {
+    errno = 0;
+    if (std::fputs(text.c_str(), stdout) < 0 || std::fflush(stdout) != 0)
+        return fail("cannot write the standard output: " + faultReason(errno ? errno : EIO));
+    return 0;
 }
 
 // The files of a run, opened before it starts, each with the option that named it.
@@ -225,13 +234,16 @@ int finishOutputs(const Options& options, RunOutputs& outputs, RunObserver& obse
     std::size_t shot = 0;
     for (std::size_t i = 0; i < outputs.files.size(); ++i) {
         OutputFile& out = *outputs.files[i];
-        if (outputs.named[i].option == "--screenshot" && !observer.taken[shot++]) {
-            // Never reached: the file the user has at that name stays as it was.
-            const ScreenshotRequest& request = options.screenshots[shot - 1];
-            discardOutput(out);
-            say("screenshot " + printablePath(request.path) +
-                " not taken: the run ended before retrace " + std::to_string(request.retrace));
-            continue;
+        if (outputs.named[i].option == "--screenshot") {
+            std::size_t request = shot++;
+            if (!observer.taken[request]) {
+                // Never reached: the file the user has at that name stays as it was.
+                discardOutput(out);
+                say("screenshot " + printablePath(options.screenshots[request].path) +
+                    " not taken: the run ended before retrace " +
+                    std::to_string(options.screenshots[request].retrace));
+                continue;
+            }
         }
         std::string error;
         if (!commitOutput(out, error)) {
@@ -248,15 +260,9 @@ int runProgram(int argc, char** argv) {
     Options options;
     std::string error;
     if (!parseOptions(argc, argv, options, error)) return fail(error);
-    if (options.help) {
-        std::fputs(usageText().c_str(), stdout);
-        return 0;
-    }
-    if (options.version) {
-        std::fputs(versionText().c_str(), stdout);
-        return 0;
-    }
     ignoreWriteSignals();
+    if (options.help) return printText(usageText());
+    if (options.version) return printText(versionText());
     if (!options.exportDirectory.empty())
         return exportData(options.exportDirectory, error) ? 0 : fail(error);
 

@@ -105,6 +105,14 @@ TEST(Outputs, AWriteErrorOfAnyOutputIsNamedAndExits2) {
                 << kind.name;
         }
     }
+    // The help on a full standard output.
+    RunLimits limits;
+    limits.stdoutFd = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(limits.stdoutFd, 0);
+    RunResult help = runQuorven({"--help"}, "", limits);
+    ::close(limits.stdoutFd);
+    EXPECT_EQ(help.exitCode, 2);
+    EXPECT_EQ(help.err, "quorven: cannot write the standard output: no space left on device\n");
 }
 
 TEST(Outputs, AFullDiskNamesEveryFileCutShortAndKeepsTheOldOnes) {
