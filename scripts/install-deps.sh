@@ -2,8 +2,8 @@
 # Installs what building, testing and playing Quorven needs on Debian 12 (apt-get, with sudo when
 # not root). Packages already present are left alone.
 set -euo pipefail
-packages=(g++ cmake ninja-build pkg-config libsdl2-dev libpng-dev zlib1g-dev libgtest-dev
-          libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-apps imagemagick
+packages=(g++ cmake ninja-build pkg-config libsdl2-dev libx11-dev libpng-dev zlib1g-dev
+          libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-apps imagemagick
           appstream desktop-file-utils man-db)
 missing=()
 for p in "${packages[@]}"; do
