@@ -53,3 +53,5 @@ void writeFile(const std::string& path, const std::string& text);
 // A fresh empty folder under the system's temporary folder.
 std::string makeTempDir();
 std::vector<std::string> splitLines(const std::string& text);
+// The names in a folder (hidden ones too, not . and ..), sorted.
+std::vector<std::string> filesIn(const std::string& dir);

@@ -1,0 +1,86 @@
+// The one output writer: where a name leads, what is kept of the file that was there, and that
+// nothing but the finished file is ever left at or beside the name.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "app/output_file.h"
+#include "support/run_binary.h"
+
+namespace {
+
+bool write(const std::string& path, const std::string& text, std::string& error) {
+    OutputFile out;
+    if (!openOutput(out, path, error)) return false;
+    writeOutput(out, text);
+    return commitOutput(out, error);
+}
+
+}  // namespace
+
+TEST(OutputFile, TheFileAppearsWhenCommittedAndNotBefore) {
+    std::string dir = makeTempDir(), error;
+    writeFile(dir + "/a", "old\n");
+    {
+        OutputFile out;
+        ASSERT_TRUE(openOutput(out, dir + "/a", error)) << error;
+        writeOutput(out, "new\n");
+        EXPECT_EQ(readFile(dir + "/a"), "old\n") << "written beside it";
+        EXPECT_EQ(filesIn(dir).size(), 2u);
+        ASSERT_TRUE(commitOutput(out, error)) << error;
+    }
+    EXPECT_EQ(readFile(dir + "/a"), "new\n");
+    {
+        OutputFile out;
+        ASSERT_TRUE(openOutput(out, dir + "/a", error));
+        writeOutput(out, "lost\n");
+    }  // neither committed nor discarded: discarded
+    EXPECT_EQ(readFile(dir + "/a"), "new\n");
+    EXPECT_EQ(filesIn(dir), std::vector<std::string>{"a"});
+}
+
+TEST(OutputFile, LinksAreFollowedAndModesKept) {
+    std::string dir = makeTempDir(), error;
+    // A link to a file not there yet writes that file and stays a link.
+    ASSERT_EQ(::symlink("made", (dir + "/dangling").c_str()), 0);
+    ASSERT_TRUE(write(dir + "/dangling", "x", error)) << error;
+    EXPECT_EQ(readFile(dir + "/made"), "x");
+    struct stat status;
+    ASSERT_EQ(::lstat((dir + "/dangling").c_str(), &status), 0);
+    EXPECT_TRUE(S_ISLNK(status.st_mode));
+    // An existing file keeps its permissions.
+    ASSERT_EQ(::chmod((dir + "/made").c_str(), 0640), 0);
+    ASSERT_TRUE(write(dir + "/made", "y", error));
+    ASSERT_EQ(::stat((dir + "/made").c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0640u);
+}
+
+TEST(OutputFile, NamesThatLeadToOneFileAreTheSameOutput) {
+    std::string dir = makeTempDir(), error;
+    writeFile(dir + "/f", "");
+    ASSERT_EQ(::symlink("f", (dir + "/link").c_str()), 0);
+    ASSERT_EQ(::mkdir((dir + "/sub").c_str(), 0755), 0);
+    struct Case {
+        std::string a, b;
+        bool same;
+    };
+    const Case cases[] = {
+        {dir + "/f", dir + "/link", true},
+        {dir + "/f", dir + "/sub/../f", true},
+        {dir + "/new", dir + "/sub/../new", true},  // not there yet: by the resolved path
+        {dir + "/new", dir + "/sub/new", false},
+        {"/dev/null", "/dev/null", false},  // a device takes any number of outputs
+    };
+    for (const Case& c : cases) {
+        OutputTarget a, b;
+        ASSERT_TRUE(resolveOutput(c.a, a, error)) << error;
+        ASSERT_TRUE(resolveOutput(c.b, b, error)) << error;
+        EXPECT_EQ(sameOutput(a, b), c.same) << c.a << " " << c.b;
+    }
+    OutputTarget folder;
+    EXPECT_FALSE(resolveOutput(dir + "/sub", folder, error));
+    EXPECT_EQ(error, "cannot write " + dir + "/sub: it is a folder");
+    OutputTarget device;
+    ASSERT_TRUE(resolveOutput("/dev/stdout", device, error));
+    EXPECT_TRUE(device.direct);
+}
