@@ -132,6 +132,11 @@ bool openOutput(OutputFile& out, const OutputTarget& target, std::string& error)
     std::string pattern =
         folderOf(target.finalPath) + "/." + leafOf(target.finalPath) + ".quorven-XXXXXX";
     int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+    if (fd < 0 && errno == ENAMETOOLONG) {
+        // A name near the longest allowed has no room for the suffix: a shorter one serves.
+        pattern = folderOf(target.finalPath) + "/.quorven-XXXXXX";
+        fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+    }
     if (fd < 0) {
         error = writeFaultMessage(target.name, errno);
         return false;
