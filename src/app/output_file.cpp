@@ -36,14 +36,7 @@ std::string leafOf(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-mode_t creationMask() {
-    static const mode_t mask = [] {
-        mode_t m = ::umask(0);
-        ::umask(m);
-        return m;
-    }();
-    return mask;
-}
+unsigned temporaryCounter = 0;  // with the process id, names each temporary file apart
 
 void rememberFault(OutputFile& out) {
     if (out.fault == 0) out.fault = errno != 0 ? errno : EIO;
@@ -129,33 +122,38 @@ bool openOutput(OutputFile& out, const OutputTarget& target, std::string& error)
         return true;
     }
     // Hidden, beside the final name (one file system, so the rename is atomic), and unique.
-    std::string pattern =
-        folderOf(target.finalPath) + "/." + leafOf(target.finalPath) + ".quorven-XXXXXX";
-    int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
-    if (fd < 0 && errno == ENAMETOOLONG) {
-        // A name near the longest allowed has no room for the suffix: a shorter one serves.
-        pattern = folderOf(target.finalPath) + "/.quorven-XXXXXX";
-        fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+    // Made with the mode a new file gets (0666 less the umask), as fopen would make it.
+    std::string temporary;
+    int fd = -1;
+    for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+        std::string suffix =
+            ".quorven-" + std::to_string(::getpid()) + "-" + std::to_string(temporaryCounter++);
+        temporary = folderOf(target.finalPath) + "/." + leafOf(target.finalPath) + suffix;
+        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno == ENAMETOOLONG) {
+            // A name near the longest allowed has no room for the suffix: a shorter one serves.
+            temporary = folderOf(target.finalPath) + "/" + suffix;
+            fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        }
+        if (fd < 0 && errno != EEXIST) break;
     }
     if (fd < 0) {
         error = writeFaultMessage(target.name, errno);
         return false;
     }
-    // The permissions the file has, or that a new file would get.
+    // A file that is there keeps its permissions.
     struct stat status;
-    mode_t mode = 0666 & ~creationMask();
     if (target.exists && ::stat(target.finalPath.c_str(), &status) == 0)
-        mode = status.st_mode & 07777;
-    (void)::fchmod(fd, mode);  // on failure the file keeps 0600: still written, only narrower
+        (void)::fchmod(fd, status.st_mode & 07777);  // on failure: the new file's mode
     out.file = ::fdopen(fd, "wb");
     if (!out.file) {
         int fault = errno;
         ::close(fd);
-        ::unlink(pattern.c_str());
+        ::unlink(temporary.c_str());
         error = writeFaultMessage(target.name, fault);
         return false;
     }
-    out.temporaryPath = pattern;
+    out.temporaryPath = temporary;
     return true;
 }
 

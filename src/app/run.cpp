@@ -26,7 +26,9 @@ namespace {
 
 constexpr int EXIT_NO_VGA = 1;
 constexpr int EXIT_BAD_INPUT = 2;
+#ifdef QUORVEN_WINDOW
 constexpr int EXIT_DISPLAY_LOST = 4;
+#endif
 constexpr int EXIT_SIGNAL_BASE = 128;  // as a shell reports a process ended by signal N
 
 void say(const std::string& message) {

@@ -48,6 +48,12 @@ TEST(OutputFile, LinksAreFollowedAndModesKept) {
     struct stat status;
     ASSERT_EQ(::lstat((dir + "/dangling").c_str(), &status), 0);
     EXPECT_TRUE(S_ISLNK(status.st_mode));
+    // A new file gets the mode fopen would give it: 0666 less the umask.
+    mode_t before = ::umask(027);
+    ASSERT_TRUE(write(dir + "/fresh", "z", error));
+    ::umask(before);
+    ASSERT_EQ(::stat((dir + "/fresh").c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0640u);
     // An existing file keeps its permissions.
     ASSERT_EQ(::chmod((dir + "/made").c_str(), 0640), 0);
     ASSERT_TRUE(write(dir + "/made", "y", error));
