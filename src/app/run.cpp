@@ -147,6 +147,25 @@ bool openOutputs(const Options& options, RunOutputs& outputs, std::string& error
     return true;
 }
 
+// Runs the program until it ends; returns its exit code. A host that ends the run itself says
+// why in one line.
+int runToTheEnd(Game& game, const Machine& machine) {
+    try {
+        programEntry(game);
+    } catch (const ProgramExit& exit) {
+        return exit.code;
+    } catch (const HostGaveUp& gaveUp) {
+        say("the program did not end within " + std::to_string(HEADLESS_GIVE_UP_RETRACES) +
+            " retraces of Esc");
+        return gaveUp.code;
+    } catch (const HostStopped& stopped) {
+        say(std::string("stopped by ") + signalName(stopped.signal) + " at retrace " +
+            std::to_string(machine.nextRetrace - 1) + "; the outputs are complete to there");
+        return EXIT_SIGNAL_BASE + stopped.signal;
+    }
+    return 0;
+}
+
 // Runs the program in the host the options ask for, until it ends; returns its exit code.
 int playGame(const Options& options, const std::vector<KeyEvent>& events, RunOutputs& outputs,
              RunObserver& observer, SoundCapture& sound, Machine& machine, Game& game) {
@@ -195,20 +214,7 @@ int playGame(const Options& options, const std::vector<KeyEvent>& events, RunOut
         game.passObserverContext = outputs.trace;
     }
 
-    int code = 0;
-    try {
-        programEntry(game);
-    } catch (const ProgramExit& exit) {
-        code = exit.code;
-    } catch (const HostGaveUp& gaveUp) {
-        code = gaveUp.code;
-        say("the program did not end within " + std::to_string(HEADLESS_GIVE_UP_RETRACES) +
-            " retraces of Esc");
-    } catch (const HostStopped& stopped) {
-        code = EXIT_SIGNAL_BASE + stopped.signal;
-        say(std::string("stopped by ") + signalName(stopped.signal) + " at retrace " +
-            std::to_string(machine.nextRetrace - 1) + "; the outputs are complete to there");
-    }
+    int code = runToTheEnd(game, machine);
 #ifdef QUORVEN_WINDOW
     if (window) {
         window->close();
