@@ -178,6 +178,10 @@ void seekOutput(OutputFile& out, long offset) {
     if (std::fseek(out.file, offset, SEEK_SET) != 0) rememberFault(out);
 }
 
+bool outputSeekable(const OutputFile& out) {
+    return out.file && ::lseek(::fileno(out.file), 0, SEEK_CUR) >= 0;
+}
+
 void failOutput(OutputFile& out, int fault) {
     if (out.fault == 0) out.fault = fault;
 }

@@ -58,6 +58,8 @@ void writeOutput(OutputFile& out, const void* bytes, std::size_t size);
 void writeOutput(OutputFile& out, std::string_view text);
 // Moves the write position (headers completed last); a fault like a failed write.
 void seekOutput(OutputFile& out, long offset);
+// Whether the write position can be moved (not on a pipe, socket or terminal).
+bool outputSeekable(const OutputFile& out);
 // Records a fault found outside this file (an encoder's own error), if none came first.
 void failOutput(OutputFile& out, int fault);
 // Flushes and closes the output and moves it into place. False, with `error` ("cannot write

@@ -143,6 +143,12 @@ bool openOutputs(const Options& options, RunOutputs& outputs, std::string& error
         if (option == "--vgm") outputs.vgm = out;
         if (option == "--opl-log") outputs.oplLog = out;
         if (option == "--screenshot") outputs.screenshots.push_back(out);
+        // A WAV or VGM header is completed last, once the sizes are known.
+        if ((option == "--wav" || option == "--vgm") && !outputSeekable(*out)) {
+            error = std::string(option) + " " + printablePath(outputs.named[i].path) +
+                    ": the capture's header is completed last, so it needs a file, not a pipe";
+            return false;
+        }
     }
     return true;
 }

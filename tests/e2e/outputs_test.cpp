@@ -308,6 +308,19 @@ TEST(Outputs, AClosedPipeIsAWriteErrorOfItsOutput) {
     EXPECT_FALSE(run.killedBySignal);
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_EQ(run.err, "quorven: cannot write /dev/stdout: broken pipe\n");
+
+    // A WAV or VGM completes its header last: a pipe cannot take one, and that is said first.
+    for (const char* option : {"--wav", "--vgm"}) {
+        ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0);
+        limits.stdoutFd = ends[1];
+        RunResult piped = runQuorven(headless(100, {option, "/dev/stdout"}), dir, limits);
+        ::close(ends[1]);
+        ::close(ends[0]);
+        EXPECT_EQ(piped.exitCode, 2);
+        EXPECT_EQ(piped.err, std::string("quorven: ") + option +
+                                 " /dev/stdout: the capture's header is completed last, so it "
+                                 "needs a file, not a pipe\n");
+    }
 }
 
 TEST(Outputs, ExportedDataIsWrittenThroughTheSameWriter) {
