@@ -174,7 +174,7 @@ std::vector<NamedOutput> outputsOf(const Options& options) {
     for (const OptionSpec& spec : OPTIONS) {
         if (spec.kind != Kind::Output) continue;
         if (spec.path && !(options.*spec.path).empty())
-            outputs.push_back({spec.name, options.*spec.path});
+            outputs.push_back({spec.name, options.*spec.path, spec.path});
         if (spec.name == "--screenshot")
             for (const ScreenshotRequest& request : options.screenshots)
                 outputs.push_back({spec.name, request.path});

@@ -32,6 +32,7 @@ struct Options {
 struct NamedOutput {
     std::string_view option;
     std::string path;
+    std::string Options::*field = nullptr;  // where the path came from; nullptr: a screenshot
 };
 
 // Parses argv; on a fault returns false with `error` (one line, no newline; what the user typed

@@ -135,17 +135,18 @@ bool openOutputs(const Options& options, RunOutputs& outputs, std::string& error
             if (targets[i].direct == direct && !openOutput(*outputs.files[i], targets[i], error))
                 return false;
     for (std::size_t i = 0; i < outputs.named.size(); ++i) {
-        std::string_view option = outputs.named[i].option;
+        std::string Options::*field = outputs.named[i].field;
         OutputFile* out = outputs.files[i].get();
-        if (option == "--record") outputs.record = out;
-        if (option == "--trace") outputs.trace = out;
-        if (option == "--wav") outputs.wav = out;
-        if (option == "--vgm") outputs.vgm = out;
-        if (option == "--opl-log") outputs.oplLog = out;
-        if (option == "--screenshot") outputs.screenshots.push_back(out);
+        if (field == &Options::record) outputs.record = out;
+        if (field == &Options::trace) outputs.trace = out;
+        if (field == &Options::wav) outputs.wav = out;
+        if (field == &Options::vgm) outputs.vgm = out;
+        if (field == &Options::oplLog) outputs.oplLog = out;
+        if (!field) outputs.screenshots.push_back(out);
         // A WAV or VGM header is completed last, once the sizes are known.
-        if ((option == "--wav" || option == "--vgm") && !outputSeekable(*out)) {
-            error = std::string(option) + " " + printablePath(outputs.named[i].path) +
+        if ((out == outputs.wav || out == outputs.vgm) && !outputSeekable(*out)) {
+            error = std::string(outputs.named[i].option) + " " +
+                    printablePath(outputs.named[i].path) +
                     ": the capture's header is completed last, so it needs a file, not a pipe";
             return false;
         }
@@ -248,7 +249,7 @@ int finishOutputs(const Options& options, RunOutputs& outputs, RunObserver& obse
     std::size_t shot = 0;
     for (std::size_t i = 0; i < outputs.files.size(); ++i) {
         OutputFile& out = *outputs.files[i];
-        if (outputs.named[i].option == "--screenshot") {
+        if (!outputs.named[i].field) {
             std::size_t request = shot++;
             if (!observer.taken[request]) {
                 // Never reached: the file the user has at that name stays as it was.
