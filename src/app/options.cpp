@@ -43,7 +43,7 @@ enum class Kind {
 // help, what it does to the options, and whether it may be given more than once (any other
 // option given twice would silently replace its first value: an output never written where
 // asked).
-struct OptionSpec {
+struct CommandOption {
     std::string_view name;
     std::string_view value;
     std::string_view help;
@@ -53,12 +53,12 @@ struct OptionSpec {
     bool repeatable = false;
 };
 
-constexpr OptionSpec pathOption(std::string_view name, std::string_view value,
-                                std::string_view help, Kind kind, std::string Options::*path) {
+constexpr CommandOption pathOption(std::string_view name, std::string_view value,
+                                   std::string_view help, Kind kind, std::string Options::*path) {
     return {name, value, help, nullptr, kind, path};
 }
 
-constexpr OptionSpec OPTIONS[] = {
+constexpr CommandOption OPTIONS[] = {
     {"--headless", "", "run on emulated time with no window and no audio device",
      [](Options& o, std::string_view, std::string&) { return o.headless = true; }},
     {"--frames", "N", "release held keys and press Esc at retrace N",
@@ -119,10 +119,10 @@ constexpr OptionSpec OPTIONS[] = {
 
 constexpr std::size_t OPTION_COUNT = std::size(OPTIONS);
 
-const OptionSpec* findOption(std::string_view name) {
+const CommandOption* findOption(std::string_view name) {
     if (name == "-h") name = "--help";
-    for (const OptionSpec& spec : OPTIONS)
-        if (spec.name == name) return &spec;
+    for (const CommandOption& option : OPTIONS)
+        if (option.name == name) return &option;
     return nullptr;
 }
 
@@ -141,28 +141,28 @@ bool parseOptions(int argc, const char* const* argv, Options& options, std::stri
     std::array<bool, OPTION_COUNT> given{};
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];
-        const OptionSpec* spec = findOption(arg);
-        if (!spec) {
+        const CommandOption* option = findOption(arg);
+        if (!option) {
             error = "unknown option " + quoted(arg) + " (see --help)";
             return false;
         }
-        bool& seen = given[static_cast<std::size_t>(spec - OPTIONS)];
-        if (seen && !spec->repeatable) {
-            error = std::string(spec->name) + " given more than once";
+        bool& seen = given[static_cast<std::size_t>(option - OPTIONS)];
+        if (seen && !option->repeatable) {
+            error = std::string(option->name) + " given more than once";
             return false;
         }
         seen = true;
         std::string_view value;
-        if (!spec->value.empty()) {
+        if (!option->value.empty()) {
             if (i + 1 >= argc || argv[i + 1][0] == '\0') {
-                error = std::string(spec->name) + " needs a value";
+                error = std::string(option->name) + " needs a value";
                 return false;
             }
             value = argv[++i];
         }
-        if (spec->path) {
-            options.*spec->path = value;
-        } else if (!spec->apply(options, value, error)) {
+        if (option->path) {
+            options.*option->path = value;
+        } else if (!option->apply(options, value, error)) {
             return false;
         }
     }
@@ -171,13 +171,13 @@ bool parseOptions(int argc, const char* const* argv, Options& options, std::stri
 
 std::vector<NamedOutput> outputsOf(const Options& options) {
     std::vector<NamedOutput> outputs;
-    for (const OptionSpec& spec : OPTIONS) {
-        if (spec.kind != Kind::Output) continue;
-        if (spec.path && !(options.*spec.path).empty())
-            outputs.push_back({spec.name, options.*spec.path, spec.path});
-        if (spec.name == "--screenshot")
+    for (const CommandOption& option : OPTIONS) {
+        if (option.kind != Kind::Output) continue;
+        if (option.path && !(options.*option.path).empty())
+            outputs.push_back({option.name, options.*option.path, option.path});
+        if (option.name == "--screenshot")
             for (const ScreenshotRequest& request : options.screenshots)
-                outputs.push_back({spec.name, request.path});
+                outputs.push_back({option.name, request.path});
     }
     return outputs;
 }
@@ -190,11 +190,11 @@ A horizontally scrolling shoot-'em-up for a VGA PC with an OPL2 FM chip.
 Options:
 )";
     constexpr std::size_t HELP_COLUMN = 26;
-    for (const OptionSpec& spec : OPTIONS) {
-        std::string line = "  " + std::string(spec.name);
-        if (!spec.value.empty()) line += " " + std::string(spec.value);
+    for (const CommandOption& option : OPTIONS) {
+        std::string line = "  " + std::string(option.name);
+        if (!option.value.empty()) line += " " + std::string(option.value);
         line.resize(std::max(line.size() + 1, HELP_COLUMN), ' ');
-        text += line + std::string(spec.help) + "\n";
+        text += line + std::string(option.help) + "\n";
     }
     text += R"(
 Every output is written beside its name and moved into place once complete: a
