@@ -9,6 +9,7 @@
 
 #include "host/display_watch.h"
 #include "host/headless_host.h"
+#include "host/picture_scaler.h"
 #include "host/sdl_scan_codes.h"
 #include "machine/machine.h"
 
@@ -35,16 +36,6 @@ bool drawsInSoftware(SDL_Renderer* renderer) {
     const char* text = reinterpret_cast<const char*>(name);
     return SDL_strstr(text, "llvmpipe") || SDL_strstr(text, "softpipe") ||
            SDL_strstr(text, "Software Rasterizer");
-}
-
-// The largest 4:3 rectangle that fits the output, centred.
-SDL_Rect pictureRect(int width, int height) {
-    int w = width, h = width * 3 / 4;
-    if (h > height) {
-        h = height;
-        w = height * 4 / 3;
-    }
-    return {(width - w) / 2, (height - h) / 2, w, h};
 }
 
 }  // namespace
@@ -82,11 +73,11 @@ bool WindowHost::vgaPresent() {
         window_ = SDL_CreateWindow("Quorven", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
                                    height, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
         if (window_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
-        if (renderer_) prescale_ = !drawsInSoftware(renderer_);
-        if (renderer_)
+        if (renderer_ && drawsInSoftware(renderer_) && useWindowSurface()) direct_ = true;
+        if (renderer_ && !direct_)
             screen_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
                                         SDL_TEXTUREACCESS_STREAMING, 320, 200);
-        if (!screen_) {
+        if (!screen_ && !direct_) {
             noDisplayReason = std::string("cannot open a window: ") + SDL_GetError();
             close();
             return false;
@@ -96,6 +87,19 @@ bool WindowHost::vgaPresent() {
     }
     openAudio();
     return true;
+}
+
+bool WindowHost::useWindowSurface() {
+    // The window's own pixels, written through the display server's shared memory, in place of
+    // the renderer: only where they hold 32-bit RGB as the picture is made.
+    SDL_DestroyRenderer(renderer_);
+    renderer_ = nullptr;
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    Uint32 format = surface ? surface->format->format : 0u;
+    if (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888) return true;
+    renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    return false;
 }
 
 void WindowHost::modeSet(Machine&, std::uint8_t mode) {
@@ -200,33 +204,26 @@ void WindowHost::retrace(Machine& machine, std::uint64_t k) {
 }
 
 void WindowHost::present(Machine& machine) {
+    std::uint32_t colours[256];
+    expandPalette(machine.vga.dac.data(), colours);
+    if (direct_) {
+        presentDirect(machine, colours);
+        return;
+    }
+    int width, height;
+    SDL_GetRendererOutputSize(renderer_, &width, &height);
+    PictureRect place = integerScaling ? integerPicture(width, height) : fitPicture(width, height);
+    SDL_Rect target{place.x, place.y, place.width, place.height};
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     void* pixels;
     int pitch;
     if (SDL_LockTexture(screen_, nullptr, &pixels, &pitch) != 0) return;
-    std::uint32_t colours[256];
-    for (int i = 0; i < 256; ++i) {
-        auto eight = [&](int c) {
-            return static_cast<std::uint32_t>((machine.vga.dac[i * 3 + c] * 255 + 31) / 63);
-        };
-        colours[i] = 0xFF000000u | eight(0) << 16 | eight(1) << 8 | eight(2);
-    }
-    const std::uint8_t* source = videoMemory(machine);
-    for (int y = 0; y < 200; ++y) {
-        auto* row =
-            reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) + y * pitch);
-        for (int x = 0; x < 320; ++x)
-            row[x] = colours[source[y * 320 + x]];
-    }
+    scalePicture(scaler_, videoMemory(machine), colours, 320, 200, pixels, pitch);
     SDL_UnlockTexture(screen_);
-
-    int width, height;
-    SDL_GetRendererOutputSize(renderer_, &width, &height);
-    SDL_Rect target = pictureRect(width, height);
     // Scale up by whole multiples with nearest pixels, then the small rest smoothly, so the
-    // picture stays crisp at any window size and 4:3 rows stay even. A renderer that draws in
-    // software cannot afford the extra pass and scales once, with nearest pixels.
+    // picture stays crisp at any window size and 4:3 rows stay even.
     int factor = std::max(1, (target.h + 199) / 200);
-    if (prescale_ && factor != scaledFactor_) {
+    if (factor != scaledFactor_) {
         if (scaled_) SDL_DestroyTexture(scaled_);
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
         scaled_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
@@ -234,8 +231,7 @@ void WindowHost::present(Machine& machine) {
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
         scaledFactor_ = factor;
     }
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    if (prescale_ && scaled_ && SDL_SetRenderTarget(renderer_, scaled_) == 0) {
+    if (scaled_ && SDL_SetRenderTarget(renderer_, scaled_) == 0) {
         SDL_RenderCopy(renderer_, screen_, nullptr, nullptr);
         SDL_SetRenderTarget(renderer_, nullptr);
         SDL_RenderClear(renderer_);
@@ -245,6 +241,29 @@ void WindowHost::present(Machine& machine) {
         SDL_RenderCopy(renderer_, screen_, nullptr, &target);
     }
     SDL_RenderPresent(renderer_);
+}
+
+void WindowHost::presentDirect(Machine& machine, const std::uint32_t colours[256]) {
+    // Drawn in software: the picture is enlarged here, straight into the window's own pixels,
+    // which the display server takes as they are (no renderer pass over them).
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (!surface) return;
+    PictureRect place = integerScaling ? integerPicture(surface->w, surface->h)
+                                       : fitPicture(surface->w, surface->h);
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+    if (surface != surface_ || surface->w != surfaceWidth_ || surface->h != surfaceHeight_) {
+        // A new surface (the window changed size): its borders are black from now on.
+        SDL_FillRect(surface, nullptr, 0);
+        surface_ = surface;
+        surfaceWidth_ = surface->w;
+        surfaceHeight_ = surface->h;
+    }
+    auto* origin = static_cast<std::uint8_t*>(surface->pixels) +
+                   static_cast<std::ptrdiff_t>(place.y) * surface->pitch + place.x * 4;
+    scalePicture(scaler_, videoMemory(machine), colours, place.width, place.height, origin,
+                 surface->pitch);
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    SDL_UpdateWindowSurface(window_);
 }
 
 void WindowHost::saveScreenshot(Machine& machine) {
@@ -387,6 +406,8 @@ void WindowHost::close() {
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
     scaled_ = screen_ = nullptr;
+    direct_ = false;
+    surface_ = nullptr;
     renderer_ = nullptr;
     window_ = nullptr;
     shown_ = false;

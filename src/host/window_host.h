@@ -16,12 +16,14 @@
 
 #include "host/audio_stream.h"
 #include "host/game_controller.h"
+#include "host/picture_scaler.h"
 #include "machine/host.h"
 #include "machine/key_event.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Surface;
 
 struct WindowHost : Host {
     // Settings from the command line.
@@ -30,6 +32,7 @@ struct WindowHost : Host {
     bool noVga = false;
     int scale = 0;
     bool startFullscreen = false;
+    bool integerScaling = false;  // whole blocks per game pixel instead of the 4:3 fit
     HostObserver* observer = nullptr;
 
     // Writes the F12 screenshot (the app's PNG writer).
@@ -56,7 +59,10 @@ struct WindowHost : Host {
     SDL_Texture* screen_ = nullptr;  // 320 x 200, the DAC's colours
     SDL_Texture* scaled_ = nullptr;  // a whole multiple of it, for crisp scaling
     int scaledFactor_ = 0;
-    bool prescale_ = true;  // the crisp two-pass scaling (off for software drawing)
+    bool direct_ = false;  // software drawing: the picture goes straight into the window surface
+    SDL_Surface* surface_ = nullptr;  // the window surface last drawn into, and its size
+    int surfaceWidth_ = 0, surfaceHeight_ = 0;
+    PictureScaler scaler_;
     bool videoStarted_ = false;
     bool shown_ = false;
     bool fullscreen_ = false;
@@ -78,7 +84,9 @@ struct WindowHost : Host {
     void stopAudio();
 
     void pumpEvents();
+    bool useWindowSurface();
     void present(Machine& machine);
+    void presentDirect(Machine& machine, const std::uint32_t colours[256]);
     void saveScreenshot(Machine& machine);
     void loseDisplay();
 };
