@@ -97,7 +97,7 @@ constexpr CommandOption OPTIONS[] = {
      [](Options& o, std::string_view, std::string&) { return o.noSound = true; }},
     {"--no-vga", "", "run without a VGA adapter (the game refuses to start)",
      [](Options& o, std::string_view, std::string&) { return o.noVga = true; }},
-    {"--scale", "N", "window size: N times 320 x 240",
+    {"--scale", "N", "window size: N times 320 x 240 (1 to 16; at most the desktop)",
      [](Options& o, std::string_view v, std::string& e) {
          std::uint64_t scale;
          if (!parseCount(v, 1, 16, scale)) {
@@ -109,6 +109,10 @@ constexpr CommandOption OPTIONS[] = {
      }},
     {"--fullscreen", "", "start in fullscreen",
      [](Options& o, std::string_view, std::string&) { return o.fullscreen = true; }},
+    pathOption("--config", "FILE", "read the window's settings from FILE (not with --headless)",
+               Kind::Path, &Options::config),
+    {"--write-config", "", "write the default settings, each explained, to the settings file",
+     [](Options& o, std::string_view, std::string&) { return o.writeConfig = true; }},
     pathOption("--export-data", "DIR", "write the game's build-time data into DIR and exit",
                Kind::Path, &Options::exportDirectory),
     {"--help", "", "show this help and exit",
@@ -130,6 +134,14 @@ const CommandOption* findOption(std::string_view name) {
 bool checkCombination(int argc, const Options& options, std::string& error) {
     if (!options.exportDirectory.empty() && argc != 3) {
         error = "--export-data DIR takes no other option";
+        return false;
+    }
+    if (options.writeConfig && argc != (options.config.empty() ? 2 : 4)) {
+        error = "--write-config takes no other option but --config FILE";
+        return false;
+    }
+    if (options.headless && !options.config.empty()) {
+        error = "--headless reads no settings file: --config does not go with it";
         return false;
     }
     return true;
@@ -206,10 +218,23 @@ Two outputs may not name one file, nor the key script.
             " bytes, and sends\nat most " + std::to_string(KEY_SCRIPT_BYTES_PER_RETRACE) +
             " key bytes in one retrace.\n";
     text += R"(
-Game keys: cursor keys or keypad 8/4/6/2 steer, Ctrl starts a game and fires,
+Game keys (the defaults; the settings file can bind others, and controller
+buttons): cursor keys or keypad 8/4/6/2 steer, Ctrl starts a game and fires,
 Alt activates the highlighted power-up, Space pauses while held and leaves the
 game-over screen, Esc quits.
-Window keys: F11 toggles fullscreen, F12 saves a screenshot in the current folder.
+Window keys: F8 mutes and unmutes, F9 and F10 turn the volume down and up,
+F11 toggles fullscreen, F12 saves a screenshot in the current folder.
+
+Settings (window only, never read by --headless): from --config FILE, else
+$XDG_CONFIG_HOME/quorven/quorven.toml (~/.config/quorven/quorven.toml); the
+command line wins over them. Keys and buttons of each control (up, down, left,
+right, fire, power_up, pause, quit), audio volume (0-100) and mute, window
+scale, fullscreen, integer_scaling (whole blocks per game pixel) and
+pause_when_unfocused (the game stands still while the window has no focus; on
+by default). A faulty line is a warning and that setting's default.
+The window's size, place and fullscreen state are kept between runs in
+$XDG_STATE_HOME/quorven/ (~/.local/state/...) unless --scale or --fullscreen
+is given.
 
 Signals: SIGINT (Ctrl-C) or SIGTERM stops a headless run at the end of the
 current pass; its outputs are finished and the exit status is 128 + the signal

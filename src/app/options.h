@@ -24,6 +24,8 @@ struct Options {
     bool noVga = false;
     int scale = 0;  // 0: the default window size
     bool fullscreen = false;
+    std::string config;  // --config FILE: the settings file ("" = the default place)
+    bool writeConfig = false;
     bool help = false;
     bool version = false;
 };

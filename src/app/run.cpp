@@ -16,8 +16,10 @@
 #include "host/headless_host.h"
 #include "host/key_script.h"
 #include "host/printable_text.h"
+#include "host/window_settings.h"
 #include "machine/machine.h"
 #ifdef QUORVEN_WINDOW
+#include "app/settings_file.h"
 #include "host/window_host.h"
 #include "host/window_module.h"
 #endif
@@ -93,6 +95,31 @@ bool scriptPressesEsc(const std::vector<KeyEvent>& events) {
     for (const KeyEvent& event : events)
         if (pressesEsc(event)) return true;
     return false;
+}
+
+// The window's settings: --write-config writes the defaults and ends the run (false, no error);
+// a window run reads them, a headless run reads none, so that its outputs follow from the
+// command line alone. False with `error` for a settings file named and not readable.
+bool windowSettings(const Options& options, WindowSettings& settings, std::string& error) {
+#ifdef QUORVEN_WINDOW
+    if (options.writeConfig) {
+        std::string written;
+        if (!writeDefaultSettings(options.config, written, error)) return false;
+        say("wrote the default settings to " + printablePath(written));
+        return false;
+    }
+    if (options.headless) return true;
+    std::vector<std::string> warnings;
+    if (!loadSettings(options.config, settings, warnings, error)) return false;
+    for (const std::string& warning : warnings)
+        say(warning);
+    return true;
+#else
+    (void)settings;
+    if (!options.writeConfig && options.config.empty()) return true;
+    error = "this build has no window, and so no settings file";
+    return false;
+#endif
 }
 
 // Works out where every output goes and refuses, before anything is written, two outputs that
@@ -174,8 +201,9 @@ int runToTheEnd(Game& game, const Machine& machine) {
 }
 
 // Runs the program in the host the options ask for, until it ends; returns its exit code.
-int playGame(const Options& options, const std::vector<KeyEvent>& events, RunOutputs& outputs,
-             RunObserver& observer, SoundCapture& sound, Machine& machine, Game& game) {
+int playGame(const Options& options, const WindowSettings& settings,
+             const std::vector<KeyEvent>& events, RunOutputs& outputs, RunObserver& observer,
+             SoundCapture& sound, Machine& machine, Game& game) {
     HeadlessHost headless;
     std::string noWindowReason;
 #ifdef QUORVEN_WINDOW
@@ -198,6 +226,8 @@ int playGame(const Options& options, const std::vector<KeyEvent>& events, RunOut
             window->noVga = options.noVga;
             window->scale = options.scale;
             window->startFullscreen = options.fullscreen;
+            window->settings = settings;
+            window->placePath = windowPlacePath();
             window->observer = &observer;
             window->screenshotWriter = writeScreenshot;
             host = window.get();
@@ -280,6 +310,8 @@ int runProgram(int argc, char** argv) {
     if (options.version) return printText(versionText());
     if (!options.exportDirectory.empty())
         return exportData(options.exportDirectory, error) ? 0 : fail(error);
+    WindowSettings settings;
+    if (!windowSettings(options, settings, error)) return error.empty() ? 0 : fail(error);
 
     std::vector<KeyEvent> events;
     if (!loadKeyScript(options, events, error)) return fail(error);
@@ -303,6 +335,6 @@ int runProgram(int argc, char** argv) {
 
     static Machine machine;
     static Game game(machine);
-    int code = playGame(options, events, outputs, observer, sound, machine, game);
+    int code = playGame(options, settings, events, outputs, observer, sound, machine, game);
     return finishOutputs(options, outputs, observer, sound, machine, code);
 }

@@ -2,6 +2,10 @@
 
 #include <SDL.h>
 
+#include "host/game_controls.h"
+
+static_assert(CONTROLLER_BUTTONS == SDL_CONTROLLER_BUTTON_MAX);
+
 namespace {
 
 ControllerSlot* findSlot(GameControllers& controllers, std::int32_t instance) {
@@ -10,46 +14,35 @@ ControllerSlot* findSlot(GameControllers& controllers, std::int32_t instance) {
     return nullptr;
 }
 
-void setControl(ControllerSlot& slot, int control, bool down, std::vector<KeyEvent>& out) {
-    if (slot.down[control] == down) return;
-    slot.down[control] = down;
-    out.push_back(makeKeyEvent(0, CONTROL_KEYS[control], down));
+// The key of an input: a button's control, or the stick's direction.
+int inputControl(const GameControllers& controllers, int input) {
+    if (input < CONTROLLER_BUTTONS)
+        return controllers.buttonControl[static_cast<std::size_t>(input)];
+    return CONTROL_UP + (input - STICK_UP);
 }
 
-void releaseSlot(ControllerSlot& slot, std::vector<KeyEvent>& out) {
-    for (int control = 0; control < CONTROL_COUNT; ++control)
-        setControl(slot, control, false, out);
+void setInput(const GameControllers& controllers, ControllerSlot& slot, int input, bool down,
+              std::vector<KeyEvent>& out) {
+    auto& state = slot.down[static_cast<std::size_t>(input)];
+    if (state == down) return;
+    state = down;
+    int control = inputControl(controllers, input);
+    if (control >= 0) out.push_back(makeKeyEvent(0, boundCode(control, 0), down));
 }
 
-int buttonControl(std::uint8_t button) {
-    switch (button) {
-        case SDL_CONTROLLER_BUTTON_DPAD_UP:
-            return PAD_UP;
-        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
-            return PAD_DOWN;
-        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
-            return PAD_LEFT;
-        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
-            return PAD_RIGHT;
-        case SDL_CONTROLLER_BUTTON_A:
-            return BUTTON_A;
-        case SDL_CONTROLLER_BUTTON_B:
-            return BUTTON_B;
-        case SDL_CONTROLLER_BUTTON_START:
-            return BUTTON_START;
-        case SDL_CONTROLLER_BUTTON_BACK:
-            return BUTTON_BACK;
-        default:
-            return -1;
-    }
+void releaseSlot(const GameControllers& controllers, ControllerSlot& slot,
+                 std::vector<KeyEvent>& out) {
+    for (int input = 0; input < CONTROLLER_INPUTS; ++input)
+        setInput(controllers, slot, input, false, out);
 }
 
 // One half of an axis: pressed past STICK_PRESS, released under STICK_RELEASE.
-void axisHalf(ControllerSlot& slot, int control, int value, std::vector<KeyEvent>& out) {
+void axisHalf(const GameControllers& controllers, ControllerSlot& slot, int input, int value,
+              std::vector<KeyEvent>& out) {
     if (value >= STICK_PRESS)
-        setControl(slot, control, true, out);
+        setInput(controllers, slot, input, true, out);
     else if (value < STICK_RELEASE)
-        setControl(slot, control, false, out);
+        setInput(controllers, slot, input, false, out);
 }
 
 }  // namespace
@@ -73,7 +66,8 @@ bool handleControllerEvent(GameControllers& controllers, const SDL_Event& event,
         case SDL_CONTROLLERDEVICEREMOVED: {
             ControllerSlot* slot = findSlot(controllers, event.cdevice.which);
             if (slot) {
-                releaseSlot(*slot, out);  // a pad pulled out while held lets go of its keys
+                releaseSlot(controllers, *slot,
+                            out);  // a pad pulled out while held lets go of its keys
                 SDL_GameControllerClose(slot->controller);
                 *slot = ControllerSlot{};
             }
@@ -82,9 +76,9 @@ bool handleControllerEvent(GameControllers& controllers, const SDL_Event& event,
         case SDL_CONTROLLERBUTTONDOWN:
         case SDL_CONTROLLERBUTTONUP: {
             ControllerSlot* slot = findSlot(controllers, event.cbutton.which);
-            int control = buttonControl(event.cbutton.button);
-            if (slot && control >= 0)
-                setControl(*slot, control, event.type == SDL_CONTROLLERBUTTONDOWN, out);
+            if (slot && event.cbutton.button < CONTROLLER_BUTTONS)
+                setInput(controllers, *slot, event.cbutton.button,
+                         event.type == SDL_CONTROLLERBUTTONDOWN, out);
             return true;
         }
         case SDL_CONTROLLERAXISMOTION: {
@@ -92,11 +86,11 @@ bool handleControllerEvent(GameControllers& controllers, const SDL_Event& event,
             if (!slot) return true;
             int value = event.caxis.value;
             if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) {
-                axisHalf(*slot, STICK_RIGHT, value, out);
-                axisHalf(*slot, STICK_LEFT, -value, out);
+                axisHalf(controllers, *slot, STICK_RIGHT, value, out);
+                axisHalf(controllers, *slot, STICK_LEFT, -value, out);
             } else if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) {
-                axisHalf(*slot, STICK_DOWN, value, out);
-                axisHalf(*slot, STICK_UP, -value, out);
+                axisHalf(controllers, *slot, STICK_DOWN, value, out);
+                axisHalf(controllers, *slot, STICK_UP, -value, out);
             }
             return true;
         }
@@ -107,7 +101,7 @@ bool handleControllerEvent(GameControllers& controllers, const SDL_Event& event,
 
 void releaseControllers(GameControllers& controllers, std::vector<KeyEvent>& out) {
     for (ControllerSlot& slot : controllers.slots)
-        if (slot.controller) releaseSlot(slot, out);
+        if (slot.controller) releaseSlot(controllers, slot, out);
 }
 
 void closeControllers(GameControllers& controllers) {

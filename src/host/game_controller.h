@@ -1,7 +1,7 @@
-// Game controllers in the window host: each button, D-pad direction and stick direction acts as
-// one PC key, so the game sees nothing but scan codes. D-pad and left stick are the cursor
-// block's arrows, A (south) is Ctrl, B (east) Alt, Start Space, Back Esc. Controllers come and go
-// while the game runs.
+// Game controllers in the window host: each button bound to a game control, and each direction
+// of the left stick, acts as that control's PC key, so the game sees nothing but scan codes. By
+// default the D-pad and the stick are the cursor block's arrows, A (south) is Ctrl, B (east)
+// Alt, Start Space, Back Esc. Controllers come and go while the game runs.
 #pragma once
 
 #include <array>
@@ -13,28 +13,11 @@
 union SDL_Event;
 struct _SDL_GameController;
 
-enum Control : int {
-    PAD_UP,
-    PAD_DOWN,
-    PAD_LEFT,
-    PAD_RIGHT,
-    STICK_UP,
-    STICK_DOWN,
-    STICK_LEFT,
-    STICK_RIGHT,
-    BUTTON_A,
-    BUTTON_B,
-    BUTTON_START,
-    BUTTON_BACK,
-    CONTROL_COUNT
-};
-
-// The key each control stands for: (prefix << 8) | make code.
-inline constexpr std::array<std::uint16_t, CONTROL_COUNT> CONTROL_KEYS = {
-    0xE048, 0xE050, 0xE04B, 0xE04D,  // D-pad: the cursor block
-    0xE048, 0xE050, 0xE04B, 0xE04D,  // left stick: the same
-    0x001D, 0x0038, 0x0039, 0x0001,  // Ctrl, Alt, Space, Esc
-};
+// SDL's game-controller buttons (SDL_CONTROLLER_BUTTON_MAX), then the left stick's four
+// directions, which steer as the D-pad does.
+constexpr int CONTROLLER_BUTTONS = 21;
+enum StickInput : int { STICK_UP = CONTROLLER_BUTTONS, STICK_DOWN, STICK_LEFT, STICK_RIGHT };
+constexpr int CONTROLLER_INPUTS = CONTROLLER_BUTTONS + 4;
 
 // A stick direction counts as pressed beyond PRESS and released again below RELEASE, so that a
 // stick resting near the threshold does not chatter.
@@ -45,11 +28,12 @@ constexpr int MAX_CONTROLLERS = 8;
 struct ControllerSlot {
     _SDL_GameController* controller = nullptr;
     std::int32_t instance = -1;
-    std::array<bool, CONTROL_COUNT> down{};
+    std::array<bool, CONTROLLER_INPUTS> down{};
 };
 
 struct GameControllers {
     std::array<ControllerSlot, MAX_CONTROLLERS> slots{};
+    std::array<std::int8_t, CONTROLLER_BUTTONS> buttonControl{};  // a GameControl, or -1: none
 };
 
 // Takes one SDL event; controller events become key events (retrace 0, stamped by the caller)

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/game_controller.h"
+#include "host/game_controls.h"
 #include "machine/key_event.h"
 
 constexpr int MAX_WEB_GAMEPADS = 4;
@@ -33,8 +34,28 @@ struct GamepadReading {
     std::array<bool, GAMEPAD_BUTTONS> buttons{};
 };
 
+// The inputs of one pad, each acting as the game control beside it in WEB_PAD_CONTROLS.
+enum WebPadInput : int {
+    WEB_PAD_UP,
+    WEB_PAD_DOWN,
+    WEB_PAD_LEFT,
+    WEB_PAD_RIGHT,
+    WEB_STICK_UP,
+    WEB_STICK_DOWN,
+    WEB_STICK_LEFT,
+    WEB_STICK_RIGHT,
+    WEB_BUTTON_A,
+    WEB_BUTTON_B,
+    WEB_BUTTON_START,
+    WEB_BUTTON_BACK,
+    WEB_PAD_INPUTS
+};
+inline constexpr std::array<GameControl, WEB_PAD_INPUTS> WEB_PAD_CONTROLS = {
+    CONTROL_UP,   CONTROL_DOWN,  CONTROL_LEFT, CONTROL_RIGHT,    CONTROL_UP,    CONTROL_DOWN,
+    CONTROL_LEFT, CONTROL_RIGHT, CONTROL_FIRE, CONTROL_POWER_UP, CONTROL_PAUSE, CONTROL_QUIT};
+
 struct WebGamepads {
-    std::array<std::array<bool, CONTROL_COUNT>, MAX_WEB_GAMEPADS> down{};
+    std::array<std::array<bool, WEB_PAD_INPUTS>, MAX_WEB_GAMEPADS> down{};
 };
 
 // Compares pad `index`'s reading with the controls it held: each change becomes a key event

@@ -1,8 +1,11 @@
 #include "host/window_host.h"
 
 #include <SDL.h>
+#include <fcntl.h>
 #include <sys/prctl.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
@@ -11,12 +14,35 @@
 #include "host/headless_host.h"
 #include "host/picture_scaler.h"
 #include "host/sdl_scan_codes.h"
+#include "host/volume.h"
+#include "host/window_place.h"
 #include "machine/machine.h"
 
 namespace {
 
-constexpr int DEFAULT_WIDTH = 960;
-constexpr int DEFAULT_HEIGHT = 720;
+constexpr int VOLUME_STEP = 10;
+constexpr auto TITLE_NOTE_TIME = std::chrono::milliseconds(1500);
+
+// Other libraries' complaints while they look for a sound device or a display (ALSA's lines,
+// for one) go nowhere: the host says what went wrong in one line of its own.
+struct QuietStderr {
+    int saved = -1;
+    QuietStderr() {
+        std::fflush(stderr);
+        int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (null < 0) return;
+        saved = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
+        if (saved >= 0) ::dup2(null, STDERR_FILENO);
+        ::close(null);
+    }
+    ~QuietStderr() {
+        if (saved < 0) return;
+        ::dup2(saved, STDERR_FILENO);
+        ::close(saved);
+    }
+    QuietStderr(const QuietStderr&) = delete;
+    QuietStderr& operator=(const QuietStderr&) = delete;
+};
 // Further behind the wall clock than this (a debugger stop, a suspended laptop), the host stops
 // catching up and starts its schedule afresh.
 constexpr auto MAX_LAG = std::chrono::milliseconds(250);
@@ -53,11 +79,22 @@ bool WindowHost::vgaPresent() {
             noDisplayReason = "no display to open a window on (set DISPLAY, or use --headless)";
             return false;
         }
-        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0) {
+        int status;
+        {
+            QuietStderr quiet;
+            status = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
+        }
+        if (status != 0) {
             noDisplayReason = std::string("no display: ") + SDL_GetError();
             return false;
         }
         videoStarted_ = true;
+        std::vector<std::string> warnings;
+        bindings_ = resolveBindings(settings, warnings);
+        for (const std::string& warning : warnings)
+            std::fprintf(stderr, "quorven: %s\n", warning.c_str());
+        controllers_.buttonControl = bindings_.buttonControl;
+        setVolume(settings.volume, settings.mute, false);
     }
     const char* driver = SDL_GetCurrentVideoDriver();
     bool chosen = std::getenv("SDL_VIDEODRIVER") != nullptr;
@@ -67,26 +104,90 @@ bool WindowHost::vgaPresent() {
         return false;
     }
     if (!window_) {
-        int width = scale ? 320 * scale : DEFAULT_WIDTH;
-        int height = scale ? 240 * scale : DEFAULT_HEIGHT;
-        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
-        window_ = SDL_CreateWindow("Quorven", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                                   height, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
-        if (window_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
-        if (renderer_ && drawsInSoftware(renderer_) && useWindowSurface()) direct_ = true;
-        if (renderer_ && !direct_)
-            screen_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                        SDL_TEXTUREACCESS_STREAMING, 320, 200);
-        if (!screen_ && !direct_) {
-            noDisplayReason = std::string("cannot open a window: ") + SDL_GetError();
-            close();
-            return false;
-        }
-        SDL_SetWindowMinimumSize(window_, 320, 240);
-        watchDisplay(window_);
+        openWindow();
+        if (!window_) return false;
     }
     openAudio();
     return true;
+}
+
+void WindowHost::openWindow() {
+    int factor = scale ? scale : settings.scale;
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+    window_ =
+        SDL_CreateWindow("Quorven", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 320 * factor,
+                         240 * factor, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+    if (window_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    if (renderer_ && drawsInSoftware(renderer_) && useWindowSurface()) direct_ = true;
+    if (renderer_ && !direct_)
+        screen_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                    SDL_TEXTUREACCESS_STREAMING, 320, 200);
+    if (!screen_ && !direct_) {
+        noDisplayReason = std::string("cannot open a window: ") + SDL_GetError();
+        close();
+        return;
+    }
+    SDL_SetWindowMinimumSize(window_, 320, 240);
+    watchDisplay(window_);
+    placeOnDesktop();
+}
+
+void WindowHost::placeOnDesktop() {
+    int display = SDL_GetWindowDisplayIndex(window_);
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(display < 0 ? 0 : display, &usable) != 0) return;
+    WindowPlace kept;
+    bool fromCommandLine = scale != 0 || startFullscreen;
+    if (!fromCommandLine && !placePath.empty() && readWindowPlace(placePath, kept) &&
+        kept.scale == settings.scale) {
+        // Where the player left it, as long as it is still on a display and fits there.
+        SDL_Rect wanted{kept.x, kept.y, kept.width, kept.height};
+        SDL_Rect seen;
+        bool onScreen = false;
+        for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+            SDL_Rect bounds;
+            if (SDL_GetDisplayUsableBounds(i, &bounds) == 0 &&
+                SDL_IntersectRect(&wanted, &bounds, &seen) && seen.w >= 64 && seen.h >= 64)
+                onScreen = true;
+        }
+        if (onScreen && kept.width <= usable.w && kept.height <= usable.h && kept.width >= 320 &&
+            kept.height >= 240) {
+            SDL_SetWindowSize(window_, kept.width, kept.height);
+            SDL_SetWindowPosition(window_, kept.x, kept.y);
+            keptFullscreen_ = kept.fullscreen ? 1 : 0;
+            return;
+        }
+    }
+    // Never larger than the usable desktop (with the window's frame, where it has one), centred.
+    int top = 0, left = 0, bottom = 0, right = 0;
+    SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right);
+    int room = std::max(1, usable.w - left - right),
+        roomHigh = std::max(1, usable.h - top - bottom);
+    int width, height;
+    SDL_GetWindowSize(window_, &width, &height);
+    if (width > room || height > roomHigh) {
+        int factor = std::min(room / 320, roomHigh / 240);
+        if (factor >= 1) {
+            width = 320 * factor;
+            height = 240 * factor;
+        } else {
+            PictureRect fit = fitPicture(room, roomHigh);
+            width = fit.width;
+            height = fit.height;
+        }
+        SDL_SetWindowSize(window_, width, height);
+    }
+    SDL_SetWindowPosition(window_, usable.x + left + (room - width) / 2,
+                          usable.y + top + (roomHigh - height) / 2);
+}
+
+void WindowHost::keepPlace() {
+    if (placePath.empty() || !window_) return;
+    WindowPlace place{windowedX_,      windowedY_,  windowedWidth_,
+                      windowedHeight_, fullscreen_, settings.scale};
+    if (place.width <= 0) return;
+    if (!writeWindowPlace(placePath, place))
+        std::fprintf(stderr, "quorven: cannot keep the window's place in %s\n", placePath.c_str());
 }
 
 bool WindowHost::useWindowSurface() {
@@ -106,13 +207,18 @@ void WindowHost::modeSet(Machine&, std::uint8_t mode) {
     if (!window_) return;
     if (mode == 0x13 && !shown_) {
         SDL_ShowWindow(window_);
-        if (startFullscreen) {
+        SDL_GetWindowPosition(window_, &windowedX_, &windowedY_);
+        SDL_GetWindowSize(window_, &windowedWidth_, &windowedHeight_);
+        bool kept = keptFullscreen_ >= 0 ? keptFullscreen_ == 1 : settings.fullscreen;
+        if (startFullscreen || (scale == 0 && kept)) {
             SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
             SDL_ShowCursor(SDL_DISABLE);
             fullscreen_ = true;
         }
         shown_ = true;
+        updateTitle();
     } else if (mode == 0x03 && shown_) {
+        keepPlace();
         SDL_HideWindow(window_);
         shown_ = false;
     }
@@ -124,52 +230,170 @@ void WindowHost::loseDisplay() {
     window_ = nullptr;
     renderer_ = nullptr;
     screen_ = scaled_ = nullptr;
+    direct_ = false;
+    surface_ = nullptr;
     shown_ = false;
     quitRequested_ = true;
 }
 
 void WindowHost::pumpEvents() {
     SDL_Event event;
+    std::vector<KeyEvent> fromControllers;
     while (SDL_PollEvent(&event)) {
-        if (handleControllerEvent(controllers_, event, pending_)) continue;
+        if (handleControllerEvent(controllers_, event, fromControllers)) {
+            for (const KeyEvent& change : fromControllers)
+                inputChanged(change.key, change.press);
+            fromControllers.clear();
+            continue;
+        }
         switch (event.type) {
             case SDL_QUIT:
                 quitRequested_ = true;
                 break;
             case SDL_WINDOWEVENT:
-                if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-                    // Keys released while another window has the focus never reach us.
-                    for (std::uint16_t key : heldOrder_)
-                        pending_.push_back(makeKeyEvent(0, key, false));
-                    releaseControllers(controllers_, pending_);
+                switch (event.window.event) {
+                    case SDL_WINDOWEVENT_FOCUS_LOST:
+                        focused_ = false;
+                        releaseHeldInputs();
+                        updateTitle();
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED:
+                        focused_ = true;
+                        updateTitle();
+                        break;
+                    case SDL_WINDOWEVENT_EXPOSED:
+                        exposed_ = true;
+                        break;
+                    case SDL_WINDOWEVENT_MOVED:
+                    case SDL_WINDOWEVENT_SIZE_CHANGED:
+                        if (!fullscreen_ && window_) {
+                            SDL_GetWindowPosition(window_, &windowedX_, &windowedY_);
+                            SDL_GetWindowSize(window_, &windowedWidth_, &windowedHeight_);
+                        }
+                        break;
+                    default:
+                        break;
                 }
                 break;
             case SDL_KEYDOWN:
-            case SDL_KEYUP: {
+            case SDL_KEYUP:
                 if (event.key.repeat) break;  // a PC's repeat only writes 1 again
-                bool press = event.type == SDL_KEYDOWN;
-                SDL_Scancode sdl = event.key.keysym.scancode;
-                if (sdl == SDL_SCANCODE_F11 || sdl == SDL_SCANCODE_F12) {
-                    if (press && sdl == SDL_SCANCODE_F11) {
-                        fullscreen_ = !fullscreen_;
-                        SDL_SetWindowFullscreen(window_,
-                                                fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-                        SDL_ShowCursor(fullscreen_ ? SDL_DISABLE : SDL_ENABLE);
-                    }
-                    if (press && sdl == SDL_SCANCODE_F12) screenshotRequested_ = true;
-                    break;
-                }
-                if (sdl == SDL_SCANCODE_PAUSE) {
-                    if (press) pending_.push_back(pauseKeyEvent());
-                    break;
-                }
-                if (const SdlScanCode* code = findScanCode(sdl))
-                    pending_.push_back(makeKeyEvent(0, keyId(code->prefix, code->code), press));
+                keyChanged(event.key.keysym.scancode, event.type == SDL_KEYDOWN);
                 break;
-            }
             default:
                 break;
         }
+    }
+}
+
+void WindowHost::keyChanged(SDL_Scancode key, bool press) {
+    int control = key < SDL_NUM_SCANCODES ? bindings_.keyControl[key] : NO_CONTROL;
+    const SdlScanCode* own = findScanCode(key);
+    std::uint16_t ownCode = own ? keyId(own->prefix, own->code) : 0;
+    if (control != NO_CONTROL) {
+        inputChanged(boundCode(control, ownCode), press);
+    } else if (isWindowKey(key)) {
+        if (press) windowKey(key);
+    } else if (key == SDL_SCANCODE_PAUSE) {
+        if (press) pending_.push_back(pauseKeyEvent());
+    } else if (own && !isControlCode(ownCode)) {
+        inputChanged(ownCode, press);
+    }
+}
+
+void WindowHost::inputChanged(std::uint16_t code, bool press) {
+    // Two keys or buttons on one code press it once and let go of it with the last of them.
+    std::uint8_t& holders = holders_[code];
+    if (press) {
+        if (holders++ == 0) pending_.push_back(makeKeyEvent(0, code, true));
+    } else if (holders > 0 && --holders == 0) {
+        pending_.push_back(makeKeyEvent(0, code, false));
+    }
+}
+
+void WindowHost::releaseHeldInputs() {
+    // Keys released while another window has the focus never reach us.
+    for (std::uint16_t key : heldOrder_)
+        pending_.push_back(makeKeyEvent(0, key, false));
+    std::vector<KeyEvent> ignored;
+    releaseControllers(controllers_, ignored);
+    holders_.fill(0);
+}
+
+void WindowHost::windowKey(SDL_Scancode key) {
+    switch (key) {
+        case SDL_SCANCODE_F11:
+            fullscreen_ = !fullscreen_;
+            SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+            SDL_ShowCursor(fullscreen_ ? SDL_DISABLE : SDL_ENABLE);
+            break;
+        case SDL_SCANCODE_F12:
+            screenshotRequested_ = true;
+            break;
+        case SDL_SCANCODE_F8:
+        case SDL_SCANCODE_MUTE:
+        case SDL_SCANCODE_AUDIOMUTE:
+            setVolume(volume_, !muted_, true);
+            break;
+        case SDL_SCANCODE_F9:
+        case SDL_SCANCODE_VOLUMEDOWN:
+            setVolume(std::max(0, volume_ - VOLUME_STEP), false, true);
+            break;
+        case SDL_SCANCODE_F10:
+        case SDL_SCANCODE_VOLUMEUP:
+            setVolume(std::min(MAX_VOLUME, volume_ + VOLUME_STEP), false, true);
+            break;
+        default:
+            break;
+    }
+}
+
+void WindowHost::setVolume(int volume, bool muted, bool announce) {
+    volume_ = volume;
+    muted_ = muted;
+    audioOutput_.gain.store(volumeGain(volume, muted), std::memory_order_relaxed);
+    if (!announce) return;
+    titleNote_ = muted ? "muted" : "volume " + std::to_string(volume) + " %";
+    titleNoteUntil_ = std::chrono::steady_clock::now() + TITLE_NOTE_TIME;
+    updateTitle();
+}
+
+void WindowHost::updateTitle() {
+    if (!window_) return;
+    std::string title = "Quorven";
+    if (!focused_ && settings.pauseWhenUnfocused)
+        title += " (paused while the window has no focus)";
+    else if (!titleNote_.empty())
+        title += " (" + titleNote_ + ")";
+    if (title != title_) {
+        title_ = title;
+        SDL_SetWindowTitle(window_, title.c_str());
+    }
+}
+
+void WindowHost::deliverPending(Machine& machine, std::uint64_t k) {
+    // A key pressed and let go again since the last edge would come and go unseen by the game:
+    // its release (and whatever follows for that key) waits for the next edge.
+    std::vector<KeyEvent> changes;
+    changes.swap(deferred_);
+    changes.insert(changes.end(), pending_.begin(), pending_.end());
+    pending_.clear();
+    std::vector<std::uint16_t> pressedNow, heldBack;
+    auto contains = [](const std::vector<std::uint16_t>& keys, std::uint16_t key) {
+        return std::find(keys.begin(), keys.end(), key) != keys.end();
+    };
+    for (KeyEvent& event : changes) {
+        if (event.key != RAW_BYTES_KEY &&
+            (contains(heldBack, event.key) || (!event.press && contains(pressedNow, event.key)))) {
+            if (!contains(heldBack, event.key)) heldBack.push_back(event.key);
+            deferred_.push_back(event);
+            continue;
+        }
+        event.retrace = k;
+        // A release of a key that is not held (after a focus loss) sends nothing.
+        if (event.key != RAW_BYTES_KEY && !event.press && !held_[event.key]) continue;
+        if (event.key != RAW_BYTES_KEY && event.press) pressedNow.push_back(event.key);
+        deliverKeyEvent(machine, event, held_, heldOrder_, observer);
     }
 }
 
@@ -181,13 +405,7 @@ void WindowHost::retrace(Machine& machine, std::uint64_t k) {
         event.retrace = k;
         deliverKeyEvent(machine, event, held_, heldOrder_, observer);
     }
-    for (KeyEvent& event : pending_) {
-        event.retrace = k;
-        // A release of a key that is not held (after a focus loss) sends nothing.
-        if (event.key != RAW_BYTES_KEY && !event.press && !held_[event.key]) continue;
-        deliverKeyEvent(machine, event, held_, heldOrder_, observer);
-    }
-    pending_.clear();
+    deliverPending(machine, k);
     if (frames != 0 && k == frames) quitRequested_ = true;
     if (quitRequested_) {
         // Closing the window ends the program through its own Esc.
@@ -197,6 +415,10 @@ void WindowHost::retrace(Machine& machine, std::uint64_t k) {
     if (screenshotRequested_) {
         screenshotRequested_ = false;
         saveScreenshot(machine);
+    }
+    if (!titleNote_.empty() && std::chrono::steady_clock::now() >= titleNoteUntil_) {
+        titleNote_.clear();
+        updateTitle();
     }
     if (observer) observer->retraceStarted(machine, k);
     if (shown_) present(machine);
@@ -212,7 +434,8 @@ void WindowHost::present(Machine& machine) {
     }
     int width, height;
     SDL_GetRendererOutputSize(renderer_, &width, &height);
-    PictureRect place = integerScaling ? integerPicture(width, height) : fitPicture(width, height);
+    PictureRect place =
+        settings.integerScaling ? integerPicture(width, height) : fitPicture(width, height);
     SDL_Rect target{place.x, place.y, place.width, place.height};
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     void* pixels;
@@ -248,8 +471,8 @@ void WindowHost::presentDirect(Machine& machine, const std::uint32_t colours[256
     // which the display server takes as they are (no renderer pass over them).
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (!surface) return;
-    PictureRect place = integerScaling ? integerPicture(surface->w, surface->h)
-                                       : fitPicture(surface->w, surface->h);
+    PictureRect place = settings.integerScaling ? integerPicture(surface->w, surface->h)
+                                                : fitPicture(surface->w, surface->h);
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
     if (surface != surface_ || surface->w != surfaceWidth_ || surface->h != surfaceHeight_) {
         // A new surface (the window changed size): its borders are black from now on.
@@ -284,8 +507,24 @@ void WindowHost::saveScreenshot(Machine& machine) {
     }
 }
 
-void WindowHost::waitUntil(Machine&, std::uint64_t t) {
+void WindowHost::standStill(Machine& machine) {
+    // No retrace, no sound, no machine time passes until the focus comes back; then the clock
+    // goes on from where it stood.
+    auto start = std::chrono::steady_clock::now();
+    if (audioDevice_) SDL_PauseAudioDevice(audioDevice_, 1);
+    while (!focused_ && !quitRequested_ && window_) {
+        SDL_WaitEventTimeout(nullptr, 100);
+        pumpEvents();
+        if (exposed_ && shown_) present(machine);
+        exposed_ = false;
+    }
+    origin_ += std::chrono::steady_clock::now() - start;
+    if (audioDevice_) SDL_PauseAudioDevice(audioDevice_, 0);
+}
+
+void WindowHost::waitUntil(Machine& machine, std::uint64_t t) {
     using namespace std::chrono;
+    if (!focused_ && settings.pauseWhenUnfocused && shown_ && clockStarted_) standStill(machine);
     if (!clockStarted_) {
         prctl(PR_SET_TIMERSLACK, 1);
         origin_ = steady_clock::now() - microseconds(t);
@@ -309,9 +548,13 @@ constexpr int AUDIO_FRAMES = 256;  // 5.3 ms a callback at 48 kHz (SDL wants a p
 
 void audioCallback(void* context, Uint8* bytes, int length) {
     auto now = std::chrono::steady_clock::now().time_since_epoch();
-    audioRender(*static_cast<AudioStream*>(context), reinterpret_cast<float*>(bytes),
-                length / static_cast<int>(sizeof(float)),
+    auto& output = *static_cast<WindowHost::AudioOutput*>(context);
+    auto* samples = reinterpret_cast<float*>(bytes);
+    int count = length / static_cast<int>(sizeof(float));
+    audioRender(*output.stream, samples, count,
                 std::chrono::duration_cast<std::chrono::nanoseconds>(now).count());
+    applyVolume(samples, static_cast<std::size_t>(count),
+                output.gain.load(std::memory_order_relaxed));
 }
 
 void queueAudioWrite(void* context, std::uint64_t time, std::uint8_t reg, std::uint8_t value) {
@@ -338,9 +581,11 @@ void WindowHost::openAudio() {
     want.channels = 1;
     want.samples = AUDIO_FRAMES;
     want.callback = audioCallback;
-    want.userdata = audio_.get();
+    audioOutput_.stream = audio_.get();
+    want.userdata = &audioOutput_;
     SDL_AudioSpec have{};
     auto open = [&]() -> SDL_AudioDeviceID {
+        QuietStderr quiet;
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return 0;
         return SDL_OpenAudioDevice(
             nullptr, 0, &want, &have,
@@ -398,6 +643,7 @@ void WindowHost::stopAudio() {
 }
 
 void WindowHost::close() {
+    if (shown_) keepPlace();
     stopAudio();
     closeControllers(controllers_);
     if (displayLost) return;  // the display is gone: nothing on it can be closed

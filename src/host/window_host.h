@@ -1,6 +1,7 @@
 // The window host: the machine in real time with SDL2. A window on a real display shows video
-// memory through the DAC at each retrace, keys become PC scan-code bytes, machine time follows
-// the wall clock by sleeping to each awaited edge.
+// memory through the DAC at each retrace, keys and controller buttons become the PC scan-code
+// bytes of the game controls they are bound to, machine time follows the wall clock by sleeping
+// to each awaited edge, and stands still while the window has no focus (a setting).
 //
 // The program reaches it through the window module (host/window_module.h): it sets the fields
 // below and calls only virtual functions, so that nothing of the host's code, and no SDL, is in
@@ -8,6 +9,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -17,6 +19,8 @@
 #include "host/audio_stream.h"
 #include "host/game_controller.h"
 #include "host/picture_scaler.h"
+#include "host/sdl_bindings.h"
+#include "host/window_settings.h"
 #include "machine/host.h"
 #include "machine/key_event.h"
 
@@ -30,9 +34,12 @@ struct WindowHost : Host {
     std::vector<KeyEvent> events;  // a key script played along with the keyboard
     std::uint64_t frames = 0;      // --frames N: release held keys, press Esc at N (0 = none)
     bool noVga = false;
-    int scale = 0;
-    bool startFullscreen = false;
-    bool integerScaling = false;  // whole blocks per game pixel instead of the 4:3 fit
+    int scale = 0;                 // --scale N (0: not given)
+    bool startFullscreen = false;  // --fullscreen
+    WindowSettings settings;       // from the settings file
+    // Where the window's size, place and fullscreen state are kept between runs ("" = nowhere).
+    // The command line's --scale or --fullscreen wins over what is kept there.
+    std::string placePath;
     HostObserver* observer = nullptr;
 
     // Writes the F12 screenshot (the app's PNG writer).
@@ -53,6 +60,12 @@ struct WindowHost : Host {
     virtual void startAudio(Machine& machine);
     virtual void close();
 
+    // The device's share of the sound: the stream and the volume applied after it.
+    struct AudioOutput {
+        AudioStream* stream = nullptr;
+        std::atomic<float> gain{1.0f};
+    };
+
   private:
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
@@ -71,11 +84,24 @@ struct WindowHost : Host {
     std::size_t nextEvent_ = 0;
     std::array<bool, 65536> held_{};
     std::vector<std::uint16_t> heldOrder_;
-    std::vector<KeyEvent> pending_;  // key changes since the previous edge
+    std::vector<KeyEvent> pending_;   // key changes since the previous edge
+    std::vector<KeyEvent> deferred_;  // releases held back to the retrace after their press
+    std::array<std::uint8_t, 65536> holders_{};  // keys and buttons now holding each code
+    SdlBindings bindings_{};
+    bool focused_ = true;
+    bool exposed_ = false;  // the window needs drawing again (while time stands still)
+    int volume_ = MAX_VOLUME;
+    bool muted_ = false;
+    std::string titleNote_;  // shown in the title for a moment (the volume)
+    std::chrono::steady_clock::time_point titleNoteUntil_{};
+    std::string title_;
+    int keptFullscreen_ = -1;  // the kept place's fullscreen state (-1: none kept)
+    int windowedX_ = 0, windowedY_ = 0, windowedWidth_ = 0, windowedHeight_ = 0;
     GameControllers controllers_;
     std::chrono::steady_clock::time_point origin_{};
     bool clockStarted_ = false;
     std::unique_ptr<AudioStream> audio_;
+    AudioOutput audioOutput_;
     std::uint32_t audioDevice_ = 0;
     bool audioTried_ = false;
     std::string audioDriver_;
@@ -84,6 +110,17 @@ struct WindowHost : Host {
     void stopAudio();
 
     void pumpEvents();
+    void keyChanged(SDL_Scancode key, bool press);
+    void inputChanged(std::uint16_t code, bool press);
+    void windowKey(SDL_Scancode key);
+    void releaseHeldInputs();
+    void deliverPending(Machine& machine, std::uint64_t k);
+    void standStill(Machine& machine);
+    void openWindow();
+    void placeOnDesktop();
+    void keepPlace();
+    void setVolume(int volume, bool muted, bool announce);
+    void updateTitle();
     bool useWindowSurface();
     void present(Machine& machine);
     void presentDirect(Machine& machine, const std::uint32_t colours[256]);

@@ -1,0 +1,294 @@
+#include "app/settings_file.h"
+
+#include <sys/stat.h>
+#include <toml++/toml.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <system_error>
+
+namespace {
+
+std::string position(const std::string& source, const toml::source_region& region) {
+    return source + ":" + std::to_string(region.begin.line) + ":" +
+           std::to_string(region.begin.column) + ": ";
+}
+
+struct Warning {
+    toml::source_position at;
+    std::string text;
+};
+
+struct Reader {
+    const std::string& source;
+    WindowSettings& settings;
+    std::vector<Warning> warnings;  // in the order of the file once sorted (tables come sorted)
+
+    void warn(const toml::source_region& where, const std::string& text) {
+        warnings.push_back({where.begin, position(source, where) + text});
+    }
+
+    // A list of names; on any fault the control keeps its default.
+    void names(const std::string& table, const toml::key& key, const toml::node& node,
+               std::vector<BindingName>& into) {
+        const toml::array* list = node.as_array();
+        std::vector<BindingName> read;
+        bool ok = list != nullptr;
+        if (ok) {
+            for (const toml::node& item : *list) {
+                const std::string* text =
+                    item.is<std::string>() ? &item.as_string()->get() : nullptr;
+                if (!text) {
+                    ok = false;
+                    break;
+                }
+                read.push_back({*text, static_cast<int>(item.source().begin.line),
+                                static_cast<int>(item.source().begin.column)});
+            }
+        }
+        if (!ok) {
+            warn(node.source(), table + "." + std::string(key.str()) +
+                                    " needs a list of names in quotes, such as [\"Left Ctrl\"]: "
+                                    "it keeps its default");
+            return;
+        }
+        into = std::move(read);
+    }
+
+    void bindings(const std::string& table, const toml::table& values, ControlBindings& into) {
+        for (auto&& [key, node] : values) {
+            std::size_t control = 0;
+            while (control < GAME_CONTROLS.size() && GAME_CONTROLS[control].name != key.str())
+                ++control;
+            if (control == GAME_CONTROLS.size()) {
+                warn(key.source(), "unknown setting \"" + table + "." + std::string(key.str()) +
+                                       "\" (the controls are up, down, left, right, fire, "
+                                       "power_up, pause and quit)");
+                continue;
+            }
+            names(table, key, node, into[control]);
+        }
+    }
+
+    void flag(const std::string& name, const toml::node& node, bool& into) {
+        if (std::optional<bool> value = node.value_exact<bool>())
+            into = *value;
+        else
+            warn(node.source(), name + " needs true or false: it keeps its default");
+    }
+
+    void number(const std::string& name, const toml::node& node, int low, int high, int& into) {
+        std::optional<std::int64_t> value = node.value_exact<std::int64_t>();
+        if (value && *value >= low && *value <= high)
+            into = static_cast<int>(*value);
+        else
+            warn(node.source(), name + " needs a whole number from " + std::to_string(low) +
+                                    " to " + std::to_string(high) + ": it keeps its default");
+    }
+
+    void audio(const toml::table& values) {
+        for (auto&& [key, node] : values) {
+            if (key == "volume")
+                number("audio.volume", node, 0, MAX_VOLUME, settings.volume);
+            else if (key == "mute")
+                flag("audio.mute", node, settings.mute);
+            else
+                warn(key.source(), "unknown setting \"audio." + std::string(key.str()) + "\"");
+        }
+    }
+
+    void window(const toml::table& values) {
+        for (auto&& [key, node] : values) {
+            if (key == "scale")
+                number("window.scale", node, 1, MAX_SCALE, settings.scale);
+            else if (key == "fullscreen")
+                flag("window.fullscreen", node, settings.fullscreen);
+            else if (key == "integer_scaling")
+                flag("window.integer_scaling", node, settings.integerScaling);
+            else if (key == "pause_when_unfocused")
+                flag("window.pause_when_unfocused", node, settings.pauseWhenUnfocused);
+            else
+                warn(key.source(), "unknown setting \"window." + std::string(key.str()) + "\"");
+        }
+    }
+
+    void file(const toml::table& root) {
+        for (auto&& [key, node] : root) {
+            const toml::table* values = node.as_table();
+            bool known = key == "keys" || key == "buttons" || key == "audio" || key == "window";
+            if (!known) {
+                warn(key.source(), "unknown setting \"" + std::string(key.str()) +
+                                       "\" (the tables are [keys], [buttons], [audio] and "
+                                       "[window])");
+                continue;
+            }
+            if (!values) {
+                warn(node.source(), std::string(key.str()) + " needs to be a table, [" +
+                                        std::string(key.str()) + "]");
+                continue;
+            }
+            if (key == "keys") bindings("keys", *values, settings.keys);
+            if (key == "buttons") bindings("buttons", *values, settings.buttons);
+            if (key == "audio") audio(*values);
+            if (key == "window") window(*values);
+        }
+    }
+};
+
+// $NAME when it is an absolute path, else $HOME/fallback; empty without either.
+std::string baseFolder(const char* name, const char* fallback) {
+    const char* value = std::getenv(name);
+    if (value && value[0] == '/') return value;
+    const char* home = std::getenv("HOME");
+    if (home && home[0] != '\0') return std::string(home) + "/" + fallback;
+    return {};
+}
+
+}  // namespace
+
+void readSettings(const std::string& text, const std::string& source, WindowSettings& settings,
+                  std::vector<std::string>& warnings) {
+    settings.source = source;
+    toml::table root;
+    try {
+        root = toml::parse(text, source);
+    } catch (const toml::parse_error& error) {
+        warnings.push_back(position(source, error.source()) + "not a settings file (" +
+                           std::string(error.description()) + "): every setting keeps its default");
+        return;
+    }
+    Reader reader{source, settings, {}};
+    reader.file(root);
+    std::stable_sort(reader.warnings.begin(), reader.warnings.end(),
+                     [](const Warning& a, const Warning& b) { return a.at < b.at; });
+    for (Warning& warning : reader.warnings)
+        warnings.push_back(std::move(warning.text));
+}
+
+std::string defaultSettingsText() {
+    const WindowSettings defaults;
+    std::string text =
+        "# Quorven's settings, each at its default: change a value, or delete its line to go back\n"
+        "# to the default. Options on the command line win over this file.\n"
+        "\n"
+        "[keys]\n"
+        "# The keyboard keys of each game control, named as SDL spells them (\"Left Ctrl\", "
+        "\"Z\",\n"
+        "# \"Keypad 8\", \"Return\", \"Left Shift\", ...; in any case). A control named here has "
+        "only\n"
+        "# the keys listed; a key bound to no control sends nothing to the game. F8 to F12 are "
+        "the\n"
+        "# window's own keys while no control has them.\n";
+    auto list = [](const std::vector<BindingName>& names) {
+        std::string out = "[";
+        for (std::size_t i = 0; i < names.size(); ++i)
+            out += (i ? ", \"" : "\"") + names[i].text + "\"";
+        return out + "]";
+    };
+    auto line = [](std::string setting, std::string_view comment) {
+        setting.resize(std::max<std::size_t>(setting.size() + 1, 40), ' ');
+        return setting + "# " + std::string(comment) + "\n";
+    };
+    for (std::size_t c = 0; c < GAME_CONTROLS.size(); ++c)
+        text += line(std::string(GAME_CONTROLS[c].name) + " = " + list(defaults.keys[c]),
+                     GAME_CONTROLS[c].what);
+    text +=
+        "\n"
+        "[buttons]\n"
+        "# The same controls on game controllers, as SDL names the buttons: a, b, x, y, back,\n"
+        "# guide, start, leftstick, rightstick, leftshoulder, rightshoulder, dpup, dpdown, "
+        "dpleft,\n"
+        "# dpright, misc1, paddle1 to paddle4, touchpad. The left stick always steers.\n";
+    for (std::size_t c = 0; c < GAME_CONTROLS.size(); ++c)
+        text += line(std::string(GAME_CONTROLS[c].name) + " = " + list(defaults.buttons[c]),
+                     GAME_CONTROLS[c].what);
+    auto above = [](std::string_view comment, std::string setting) {
+        return "# " + std::string(comment) + "\n" + setting + "\n";
+    };
+    text += "\n[audio]\n";
+    text += above(
+        "The sound's volume, 0 to 100 (%); a --wav capture keeps the chip's own level.\n"
+        "# F9 and F10 step it by 10 while playing.",
+        "volume = " + std::to_string(defaults.volume));
+    text += above("true: no sound. F8 switches it while playing.", "mute = false");
+    text += "\n[window]\n";
+    text += above(
+        "The window's size: 1 to 16 times 320 x 240, never larger than the desktop.\n"
+        "# --scale N wins over it; the window's last size and place are kept between runs.",
+        "scale = " + std::to_string(defaults.scale));
+    text += above("true: start in fullscreen (as --fullscreen does). F11 switches it.",
+                  "fullscreen = false");
+    text += above(
+        "true: every game pixel the same whole block of screen pixels (5 x 6 where the\n"
+        "# window holds 1600 x 1200, else square); false: the crisp 4:3 fit of any size.",
+        "integer_scaling = false");
+    text += above("true: the game stands still while another window has the focus.",
+                  "pause_when_unfocused = true");
+    return text;
+}
+
+std::string defaultSettingsPath() {
+    std::string base = baseFolder("XDG_CONFIG_HOME", ".config");
+    return base.empty() ? base : base + "/quorven/quorven.toml";
+}
+
+std::string windowPlacePath() {
+    std::string base = baseFolder("XDG_STATE_HOME", ".local/state");
+    return base.empty() ? base : base + "/quorven/window.txt";
+}
+
+bool loadSettings(const std::string& named, WindowSettings& settings,
+                  std::vector<std::string>& warnings, std::string& error) {
+    std::string path = named.empty() ? defaultSettingsPath() : named;
+    if (path.empty()) return true;
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) {
+        if (named.empty() && errno == ENOENT) return true;
+        error = path + ": cannot read the settings file";
+        return false;
+    }
+    std::string text;
+    char block[4096];
+    std::size_t count;
+    while ((count = std::fread(block, 1, sizeof block, file)) > 0)
+        text.append(block, count);
+    bool ok = std::ferror(file) == 0;
+    std::fclose(file);
+    if (!ok) {
+        error = path + ": cannot read the settings file";
+        return false;
+    }
+    readSettings(text, path, settings, warnings);
+    return true;
+}
+
+bool writeDefaultSettings(const std::string& named, std::string& written, std::string& error) {
+    written = named.empty() ? defaultSettingsPath() : named;
+    if (written.empty()) {
+        error = "no place for the settings file (HOME is not set): name one with --config FILE";
+        return false;
+    }
+    struct stat status;
+    if (::stat(written.c_str(), &status) == 0) {
+        error = written + " is there already: it is left as it is";
+        return false;
+    }
+    std::filesystem::path target(written);
+    std::error_code made;
+    if (target.has_parent_path()) std::filesystem::create_directories(target.parent_path(), made);
+    std::string temporary = written + ".new";
+    std::FILE* file = std::fopen(temporary.c_str(), "wb");
+    std::string text = defaultSettingsText();
+    bool ok = file && std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    if (file) ok = std::fclose(file) == 0 && ok;
+    if (ok) ok = std::rename(temporary.c_str(), written.c_str()) == 0;
+    if (!ok) {
+        if (file) std::remove(temporary.c_str());
+        error = "cannot write " + written;
+    }
+    return ok;
+}

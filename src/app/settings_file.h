@@ -1,0 +1,32 @@
+// The settings file: a TOML file of the window host's settings (keys and buttons for each game
+// control, volume, picture, focus pause). A player's slip never keeps them from playing: each
+// fault is one warning "FILE:LINE:COLUMN: ..." and that setting keeps its default; a file that is
+// not TOML at all is one warning and every default.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "host/window_settings.h"
+
+// Reads the settings in `text` (from `source`, as named in the warnings) over `settings`.
+void readSettings(const std::string& text, const std::string& source, WindowSettings& settings,
+                  std::vector<std::string>& warnings);
+
+// Reads the settings file `named` on the command line, else the one in the default place.
+// False (with `error`) only when a named file cannot be read: a missing file in the default
+// place is every default.
+bool loadSettings(const std::string& named, WindowSettings& settings,
+                  std::vector<std::string>& warnings, std::string& error);
+// Writes the defaults to `named`, else to the default place, making its folder; never over a
+// file that is there. `written` is the path written.
+bool writeDefaultSettings(const std::string& named, std::string& written, std::string& error);
+
+// The file --write-config writes: every setting at its default, each with a comment.
+std::string defaultSettingsText();
+
+// Where the settings are read from when --config names no file, and where the window's place
+// is kept: $XDG_CONFIG_HOME/quorven/quorven.toml and $XDG_STATE_HOME/quorven/window.txt (under
+// ~/.config and ~/.local/state when those are not set). Empty when there is no home to use.
+std::string defaultSettingsPath();
+std::string windowPlacePath();

@@ -1,0 +1,129 @@
+#include "host/sdl_bindings.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <climits>
+
+namespace {
+
+struct Claim {
+    int control;
+    const BindingName* name;
+    int code;
+};
+
+struct Warning {
+    int line, column;
+    std::string text;
+};
+
+std::string where(const WindowSettings& settings, const BindingName& name) {
+    return settings.source + ":" + std::to_string(name.line) + ":" + std::to_string(name.column) +
+           ": ";
+}
+
+// Resolves one kind of binding: `lookup` gives the SDL code of a name, or -1.
+template <std::size_t N, typename Lookup>
+std::array<std::int8_t, N> resolve(const WindowSettings& settings, const ControlBindings& given,
+                                   const ControlBindings& defaults, const char* kind, Lookup lookup,
+                                   std::vector<Warning>& warnings) {
+    std::vector<Claim> claims;
+    for (int control = 0; control < GAME_CONTROL_COUNT; ++control) {
+        const auto& names = given[static_cast<std::size_t>(control)];
+        std::vector<Claim> resolved;
+        const BindingName* unknown = nullptr;
+        for (const BindingName& name : names) {
+            int code = lookup(name.text);
+            if (code < 0 || code >= static_cast<int>(N)) {
+                unknown = &name;
+                break;
+            }
+            resolved.push_back({control, &name, code});
+        }
+        if (unknown) {
+            warnings.push_back(
+                {unknown->line, unknown->column,
+                 where(settings, *unknown) + "unknown " + kind + " name \"" + unknown->text +
+                     "\" for " +
+                     std::string(GAME_CONTROLS[static_cast<std::size_t>(control)].name) +
+                     ": its default " + kind + "s are used"});
+            resolved.clear();
+            for (const BindingName& name : defaults[static_cast<std::size_t>(control)])
+                resolved.push_back({control, &name, lookup(name.text)});
+        }
+        claims.insert(claims.end(), resolved.begin(), resolved.end());
+    }
+    // Written in the file first wins; defaults (line 0) come after everything written.
+    auto order = [](const Claim& c) {
+        return std::pair{c.name->line ? c.name->line : INT_MAX, c.name->column};
+    };
+    std::stable_sort(claims.begin(), claims.end(),
+                     [&](const Claim& a, const Claim& b) { return order(a) < order(b); });
+    std::array<std::int8_t, N> table;
+    table.fill(NO_CONTROL);
+    std::array<const BindingName*, N> owner{};
+    for (const Claim& claim : claims) {
+        auto code = static_cast<std::size_t>(claim.code);
+        if (table[code] == NO_CONTROL) {
+            table[code] = static_cast<std::int8_t>(claim.control);
+            owner[code] = claim.name;
+            continue;
+        }
+        if (table[code] == claim.control) continue;
+        const BindingName& at = claim.name->line ? *claim.name : *owner[code];
+        warnings.push_back(
+            {at.line, at.column,
+             where(settings, at) + std::string(kind) + " \"" + claim.name->text +
+                 "\" is bound to " +
+                 std::string(GAME_CONTROLS[static_cast<std::size_t>(table[code])].name) + " and " +
+                 std::string(GAME_CONTROLS[static_cast<std::size_t>(claim.control)].name) +
+                 ": it stays with " +
+                 std::string(GAME_CONTROLS[static_cast<std::size_t>(table[code])].name)});
+    }
+    return table;
+}
+
+}  // namespace
+
+SdlBindings resolveBindings(const WindowSettings& settings, std::vector<std::string>& out) {
+    static const WindowSettings defaults;
+    SdlBindings bindings;
+    std::vector<Warning> warnings;
+    bindings.keyControl = resolve<SDL_NUM_SCANCODES>(
+        settings, settings.keys, defaults.keys, "key",
+        [](const std::string& name) {
+            SDL_Scancode code = SDL_GetScancodeFromName(name.c_str());
+            return code == SDL_SCANCODE_UNKNOWN ? -1 : static_cast<int>(code);
+        },
+        warnings);
+    bindings.buttonControl = resolve<SDL_CONTROLLER_BUTTON_MAX>(
+        settings, settings.buttons, defaults.buttons, "button",
+        [](const std::string& name) {
+            return static_cast<int>(SDL_GameControllerGetButtonFromString(name.c_str()));
+        },
+        warnings);
+    std::stable_sort(warnings.begin(), warnings.end(), [](const Warning& a, const Warning& b) {
+        return std::pair{a.line, a.column} < std::pair{b.line, b.column};
+    });
+    for (Warning& warning : warnings)
+        out.push_back(std::move(warning.text));
+    return bindings;
+}
+
+bool isWindowKey(SDL_Scancode key) {
+    switch (key) {
+        case SDL_SCANCODE_F8:
+        case SDL_SCANCODE_F9:
+        case SDL_SCANCODE_F10:
+        case SDL_SCANCODE_F11:
+        case SDL_SCANCODE_F12:
+        case SDL_SCANCODE_MUTE:
+        case SDL_SCANCODE_VOLUMEDOWN:
+        case SDL_SCANCODE_VOLUMEUP:
+        case SDL_SCANCODE_AUDIOMUTE:
+            return true;
+        default:
+            return false;
+    }
+}

@@ -1,0 +1,48 @@
+// The window host's settings, as the settings file and the command line give them: key and
+// button bindings, volume, picture and focus behaviour. Plain data; the app fills it, the window
+// host reads it (and turns the names into SDL's keys and buttons, warning of unknown ones).
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "host/game_controls.h"
+
+// A key or button name with where the settings file wrote it (line 0: a default).
+struct BindingName {
+    std::string text;
+    int line = 0, column = 0;
+};
+
+using ControlBindings = std::array<std::vector<BindingName>, GAME_CONTROL_COUNT>;
+
+constexpr int DEFAULT_SCALE = 3;  // 960 x 720
+constexpr int MAX_SCALE = 16;
+constexpr int MAX_VOLUME = 100;
+
+struct WindowSettings {
+    std::string source;  // the settings file as named, for warnings
+    ControlBindings keys = defaultKeys();
+    ControlBindings buttons = defaultButtons();
+    int volume = MAX_VOLUME;  // percent
+    bool mute = false;
+    int scale = DEFAULT_SCALE;  // window size in units of 320 x 240
+    bool fullscreen = false;
+    bool integerScaling = false;
+    bool pauseWhenUnfocused = true;
+
+    static ControlBindings defaultKeys() {
+        ControlBindings keys;
+        for (std::size_t c = 0; c < GAME_CONTROLS.size(); ++c)
+            for (std::string_view key : GAME_CONTROLS[c].keys)
+                if (!key.empty()) keys[c].push_back({std::string(key)});
+        return keys;
+    }
+    static ControlBindings defaultButtons() {
+        ControlBindings buttons;
+        for (std::size_t c = 0; c < GAME_CONTROLS.size(); ++c)
+            buttons[c].push_back({std::string(GAME_CONTROLS[c].button)});
+        return buttons;
+    }
+};
