@@ -182,7 +182,8 @@ void WindowHost::placeOnDesktop() {
 }
 
 void WindowHost::keepPlace() {
-    if (placePath.empty() || !window_) return;
+    // A size or fullscreen chosen on the command line is for this run only.
+    if (placePath.empty() || !window_ || scale != 0 || startFullscreen) return;
     WindowPlace place{windowedX_,      windowedY_,  windowedWidth_,
                       windowedHeight_, fullscreen_, settings.scale};
     if (place.width <= 0) return;

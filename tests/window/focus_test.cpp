@@ -54,6 +54,9 @@ struct Typist : HostObserver {
 TEST(WindowHost, LosingTheFocusReleasesHeldKeys) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
     WindowHost host;
+    // The focus loss here is an event pushed by the test, with no focus to come back: the
+    // host must go on rather than stand still.
+    host.settings.pauseWhenUnfocused = false;
     Typist typist;
     host.observer = &typist;
     std::string folder = makeTempDir();

@@ -1,0 +1,137 @@
+// The settings file: what each line sets, the one warning each fault gives (with the file, line
+// and column) and the default it leaves, and the file --write-config writes.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/settings_file.h"
+
+namespace {
+
+struct Read {
+    WindowSettings settings;
+    std::vector<std::string> warnings;
+};
+
+Read read(const std::string& text) {
+    Read r;
+    readSettings(text, "my.toml", r.settings, r.warnings);
+    return r;
+}
+
+std::vector<std::string> names(const std::vector<BindingName>& list) {
+    std::vector<std::string> out;
+    for (const BindingName& name : list)
+        out.push_back(name.text);
+    return out;
+}
+
+}  // namespace
+
+TEST(SettingsFile, EverySettingIsRead) {
+    Read r = read(
+        "[keys]\nfire = [\"Z\", \"Return\"]\nquit = []\n"
+        "[buttons]\npause = [\"x\"]\n"
+        "[audio]\nvolume = 35\nmute = true\n"
+        "[window]\nscale = 16\nfullscreen = true\ninteger_scaling = true\n"
+        "pause_when_unfocused = false\n");
+    EXPECT_TRUE(r.warnings.empty()) << r.warnings[0];
+    EXPECT_EQ(names(r.settings.keys[CONTROL_FIRE]), (std::vector<std::string>{"Z", "Return"}));
+    EXPECT_EQ(r.settings.keys[CONTROL_FIRE][1].line, 2);
+    EXPECT_EQ(r.settings.keys[CONTROL_FIRE][1].column, 14);
+    EXPECT_TRUE(r.settings.keys[CONTROL_QUIT].empty()) << "an empty list binds no key";
+    EXPECT_EQ(names(r.settings.keys[CONTROL_UP]), (std::vector<std::string>{"Up", "Keypad 8"}))
+        << "a control not named keeps its default keys";
+    EXPECT_EQ(names(r.settings.buttons[CONTROL_PAUSE]), (std::vector<std::string>{"x"}));
+    EXPECT_EQ(names(r.settings.buttons[CONTROL_FIRE]), (std::vector<std::string>{"a"}));
+    EXPECT_EQ(r.settings.volume, 35);
+    EXPECT_TRUE(r.settings.mute);
+    EXPECT_EQ(r.settings.scale, 16);
+    EXPECT_TRUE(r.settings.fullscreen);
+    EXPECT_TRUE(r.settings.integerScaling);
+    EXPECT_FALSE(r.settings.pauseWhenUnfocused);
+}
+
+TEST(SettingsFile, EachFaultIsOneWarningAndTheDefault) {
+    struct Case {
+        const char* text;
+        const char* warning;
+    };
+    const WindowSettings defaults;
+    for (const Case& c : {
+             Case{"[audio]\nvolume = 101\n",
+                  "my.toml:2:10: audio.volume needs a whole number from 0 to 100: it keeps its "
+                  "default"},
+             Case{"[audio]\nvolume = 50.5\n",
+                  "my.toml:2:10: audio.volume needs a whole number from 0 to 100: it keeps its "
+                  "default"},
+             Case{"[audio]\nmute = 1\n",
+                  "my.toml:2:8: audio.mute needs true or false: it keeps its default"},
+             Case{"[window]\nscale = 0\n",
+                  "my.toml:2:9: window.scale needs a whole number from 1 to 16: it keeps its "
+                  "default"},
+             Case{"[window]\nfulscreen = true\n",
+                  "my.toml:2:1: unknown setting \"window.fulscreen\""},
+             Case{
+                 "[keys]\nfire = \"Z\"\n",
+                 "my.toml:2:8: keys.fire needs a list of names in quotes, such as [\"Left Ctrl\"]: "
+                 "it keeps its default"},
+             Case{
+                 "[keys]\nfire = [\"Z\", 3]\n",
+                 "my.toml:2:8: keys.fire needs a list of names in quotes, such as [\"Left Ctrl\"]: "
+                 "it keeps its default"},
+             Case{"[keys]\njump = [\"J\"]\n",
+                  "my.toml:2:1: unknown setting \"keys.jump\" (the controls are up, down, left, "
+                  "right, fire, power_up, pause and quit)"},
+             Case{"volume = 3\n",
+                  "my.toml:1:1: unknown setting \"volume\" (the tables are [keys], [buttons], "
+                  "[audio] and [window])"},
+             Case{"audio = 3\n", "my.toml:1:9: audio needs to be a table, [audio]"},
+         }) {
+        Read r = read(c.text);
+        ASSERT_EQ(r.warnings.size(), 1u) << c.text;
+        EXPECT_EQ(r.warnings[0], c.warning);
+        EXPECT_EQ(r.settings.volume, defaults.volume) << c.text;
+        EXPECT_EQ(r.settings.scale, defaults.scale) << c.text;
+        EXPECT_EQ(r.settings.mute, defaults.mute) << c.text;
+        EXPECT_EQ(names(r.settings.keys[CONTROL_FIRE]),
+                  (std::vector<std::string>{"Left Ctrl", "Right Ctrl"}))
+            << c.text;
+    }
+}
+
+TEST(SettingsFile, FaultsComeInTheOrderOfTheFileAndTheRestStillCounts) {
+    Read r = read("[window]\nscale = 99\n[audio]\nvolume = 20\nmute = 2\n");
+    ASSERT_EQ(r.warnings.size(), 2u);
+    EXPECT_EQ(r.warnings[0].substr(0, 12), "my.toml:2:9:");
+    EXPECT_EQ(r.warnings[1].substr(0, 12), "my.toml:5:8:");
+    EXPECT_EQ(r.settings.volume, 20);
+}
+
+TEST(SettingsFile, NotTomlAtAllIsOneWarningAndEveryDefault) {
+    Read r = read("[audio]\nvolume = 20\nthis is not toml\n");
+    ASSERT_EQ(r.warnings.size(), 1u);
+    EXPECT_EQ(r.warnings[0].rfind("my.toml:3:", 0), 0u) << r.warnings[0];
+    EXPECT_NE(r.warnings[0].find("not a settings file"), std::string::npos);
+    EXPECT_EQ(r.settings.volume, MAX_VOLUME) << "not even the lines before the fault count";
+}
+
+TEST(SettingsFile, TheWrittenDefaultsReadBackAsTheDefaultsWithACommentOnEach) {
+    std::string text = defaultSettingsText();
+    Read r = read(text);
+    EXPECT_TRUE(r.warnings.empty());
+    const WindowSettings defaults;
+    for (std::size_t c = 0; c < GAME_CONTROLS.size(); ++c) {
+        EXPECT_EQ(names(r.settings.keys[c]), names(defaults.keys[c]));
+        EXPECT_EQ(names(r.settings.buttons[c]), names(defaults.buttons[c]));
+    }
+    for (const char* setting : {"volume = 100", "mute = false", "scale = 3", "fullscreen = false",
+                                "integer_scaling = false", "pause_when_unfocused = true"}) {
+        std::size_t at = text.find(std::string("\n") + setting + "\n");
+        ASSERT_NE(at, std::string::npos) << setting;
+        std::size_t comment = text.rfind("\n# ", at);
+        EXPECT_EQ(text.find('\n', comment + 1), at) << setting << ": the line above is its comment";
+    }
+    EXPECT_NE(text.find("fire = [\"Left Ctrl\", \"Right Ctrl\"]"), std::string::npos);
+}
