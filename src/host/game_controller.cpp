@@ -4,8 +4,6 @@
 
 #include "host/game_controls.h"
 
-static_assert(CONTROLLER_BUTTONS == SDL_CONTROLLER_BUTTON_MAX);
-
 namespace {
 
 ControllerSlot* findSlot(GameControllers& controllers, std::int32_t instance) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "host/sdl_bindings.h"
 #include "machine/key_event.h"
 
 union SDL_Event;
@@ -15,7 +16,7 @@ struct _SDL_GameController;
 
 // SDL's game-controller buttons (SDL_CONTROLLER_BUTTON_MAX), then the left stick's four
 // directions, which steer as the D-pad does.
-constexpr int CONTROLLER_BUTTONS = 21;
+constexpr int CONTROLLER_BUTTONS = SDL_BUTTON_COUNT;
 enum StickInput : int { STICK_UP = CONTROLLER_BUTTONS, STICK_DOWN, STICK_LEFT, STICK_RIGHT };
 constexpr int CONTROLLER_INPUTS = CONTROLLER_BUTTONS + 4;
 

@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <climits>
 
+static_assert(SDL_KEY_COUNT == SDL_NUM_SCANCODES);
+static_assert(SDL_BUTTON_COUNT == SDL_CONTROLLER_BUTTON_MAX);
+
 namespace {
 
 struct Claim {
@@ -90,14 +93,14 @@ SdlBindings resolveBindings(const WindowSettings& settings, std::vector<std::str
     static const WindowSettings defaults;
     SdlBindings bindings;
     std::vector<Warning> warnings;
-    bindings.keyControl = resolve<SDL_NUM_SCANCODES>(
+    bindings.keyControl = resolve<SDL_KEY_COUNT>(
         settings, settings.keys, defaults.keys, "key",
         [](const std::string& name) {
             SDL_Scancode code = SDL_GetScancodeFromName(name.c_str());
             return code == SDL_SCANCODE_UNKNOWN ? -1 : static_cast<int>(code);
         },
         warnings);
-    bindings.buttonControl = resolve<SDL_CONTROLLER_BUTTON_MAX>(
+    bindings.buttonControl = resolve<SDL_BUTTON_COUNT>(
         settings, settings.buttons, defaults.buttons, "button",
         [](const std::string& name) {
             return static_cast<int>(SDL_GameControllerGetButtonFromString(name.c_str()));
@@ -111,8 +114,8 @@ SdlBindings resolveBindings(const WindowSettings& settings, std::vector<std::str
     return bindings;
 }
 
-bool isWindowKey(SDL_Scancode key) {
-    switch (key) {
+bool isWindowKey(int sdlScancode) {
+    switch (sdlScancode) {
         case SDL_SCANCODE_F8:
         case SDL_SCANCODE_F9:
         case SDL_SCANCODE_F10:

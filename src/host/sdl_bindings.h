@@ -4,9 +4,6 @@
 // named for two controls stays with the one written first.
 #pragma once
 
-#include <SDL_gamecontroller.h>
-#include <SDL_scancode.h>
-
 #include <array>
 #include <cstdint>
 #include <string>
@@ -16,13 +13,18 @@
 
 constexpr std::int8_t NO_CONTROL = -1;
 
+// SDL_NUM_SCANCODES and SDL_CONTROLLER_BUTTON_MAX, so that this header needs no SDL (checked
+// where SDL is at hand).
+constexpr int SDL_KEY_COUNT = 512;
+constexpr int SDL_BUTTON_COUNT = 21;
+
 struct SdlBindings {
-    std::array<std::int8_t, SDL_NUM_SCANCODES> keyControl;             // GameControl or NO_CONTROL
-    std::array<std::int8_t, SDL_CONTROLLER_BUTTON_MAX> buttonControl;  // the same
+    std::array<std::int8_t, SDL_KEY_COUNT> keyControl;        // GameControl or NO_CONTROL
+    std::array<std::int8_t, SDL_BUTTON_COUNT> buttonControl;  // the same
 };
 
 // Resolves the names; each fault becomes one warning "FILE:LINE:COLUMN: ..." in `warnings`.
 SdlBindings resolveBindings(const WindowSettings& settings, std::vector<std::string>& warnings);
 
 // Keys the window keeps for itself while they are bound to no control.
-bool isWindowKey(SDL_Scancode key);
+bool isWindowKey(int sdlScancode);

@@ -287,7 +287,8 @@ void WindowHost::pumpEvents() {
     }
 }
 
-void WindowHost::keyChanged(SDL_Scancode key, bool press) {
+void WindowHost::keyChanged(int sdlScancode, bool press) {
+    auto key = static_cast<SDL_Scancode>(sdlScancode);
     int control = key < SDL_NUM_SCANCODES ? bindings_.keyControl[key] : NO_CONTROL;
     const SdlScanCode* own = findScanCode(key);
     std::uint16_t ownCode = own ? keyId(own->prefix, own->code) : 0;
@@ -321,8 +322,8 @@ void WindowHost::releaseHeldInputs() {
     holders_.fill(0);
 }
 
-void WindowHost::windowKey(SDL_Scancode key) {
-    switch (key) {
+void WindowHost::windowKey(int sdlScancode) {
+    switch (sdlScancode) {
         case SDL_SCANCODE_F11:
             fullscreen_ = !fullscreen_;
             SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);

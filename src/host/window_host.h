@@ -110,9 +110,9 @@ struct WindowHost : Host {
     void stopAudio();
 
     void pumpEvents();
-    void keyChanged(SDL_Scancode key, bool press);
+    void keyChanged(int sdlScancode, bool press);
     void inputChanged(std::uint16_t code, bool press);
-    void windowKey(SDL_Scancode key);
+    void windowKey(int sdlScancode);
     void releaseHeldInputs();
     void deliverPending(Machine& machine, std::uint64_t k);
     void standStill(Machine& machine);

@@ -1,7 +1,7 @@
 // Key and button names from the settings turned into SDL's keys and buttons: SDL's spellings in
 // any case, defaults where a name is unknown, the first written of two controls on one key.
 // No display needed.
-#include <SDL_keyboard.h>
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <string>
