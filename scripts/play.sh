@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds and starts the game in a window.
+# Installs what is missing, builds the game alone and starts it in a window.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
-scripts/build.sh
+scripts/install-deps.sh play
+scripts/build.sh play
 exec build/quorven "$@"

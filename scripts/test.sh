@@ -1,7 +1,39 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds and runs the whole test suite.
+# Everything CI runs: installs what is missing, builds everything, runs the whole suite on a
+# virtual display of its own (the window tests included), then the window and audio smoke tests
+# and the web build's tests, and ends by naming each test that was skipped and why. The tests read no settings file of the
+# user's and keep no window place of theirs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 scripts/build.sh
-ctest --test-dir build --output-on-failure -j"$(nproc)"
+work=$(mktemp -d)
+trap 'kill "${xvfb:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
+. scripts/virtual-display.sh
+start_virtual_display "$work"
+export XDG_CONFIG_HOME="$work/config" XDG_STATE_HOME="$work/state"
+status=0
+ctest --test-dir build --output-on-failure -j"$(nproc)" 2>&1 | tee "$work/ctest.log" || status=1
+scripts/window-smoke.sh || status=1
+AUDIO_SMOKE_SECONDS=${AUDIO_SMOKE_SECONDS:-20} scripts/audio-smoke.sh || status=1
+scripts/web-test.sh || status=1
+
+# Each skipped test with its reason: the line GoogleTest prints after "Skipped", or a script's
+# own "skipped: ..." line.
+echo
+skipped=$(sed -n 's/^[[:space:]]*[0-9]* - \(.*\) (Skipped)$/\1/p' "$work/ctest.log")
+if [ -n "$skipped" ]; then
+    echo "test: skipped tests:"
+    for name in $skipped; do
+        reason=$(awk -v name="$name" '
+            / Testing: / { inside = ($3 == name) }
+            inside && /: Skipped$/ { getline; print; exit }
+            inside && /^skipped: / { print substr($0, 10); exit }
+        ' build/Testing/Temporary/LastTest.log)
+        echo "  $name: ${reason:-(no reason given)}"
+    done
+else
+    echo "test: no test was skipped"
+fi
+[ "$status" -eq 0 ] && echo "test: all passed" || echo "test: FAILED (see above)"
+exit "$status"
