@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "app/options.h"
 #include "app/settings_file.h"
+#include "support/run_binary.h"
 
 namespace {
 
@@ -134,4 +136,37 @@ TEST(SettingsFile, TheWrittenDefaultsReadBackAsTheDefaultsWithACommentOnEach) {
         EXPECT_EQ(text.find('\n', comment + 1), at) << setting << ": the line above is its comment";
     }
     EXPECT_NE(text.find("fire = [\"Left Ctrl\", \"Right Ctrl\"]"), std::string::npos);
+}
+
+TEST(SettingsFile, EverySettingIsDescribedInTheHelpTheReadmeAndTheManual) {
+    const std::string readme = readFile(QUORVEN_SOURCE_DIR "/README.md");
+    const std::string manual = readFile(QUORVEN_SOURCE_DIR "/dist/quorven.6");
+    const std::string help = usageText();
+    std::vector<std::string> settings = {"[keys]",
+                                         "[buttons]",
+                                         "[audio]",
+                                         "[window]",
+                                         "volume",
+                                         "mute",
+                                         "scale",
+                                         "fullscreen",
+                                         "integer_scaling",
+                                         "pause_when_unfocused",
+                                         "--config",
+                                         "--write-config",
+                                         "F8",
+                                         "F9",
+                                         "F10"};
+    for (const GameControlInfo& control : GAME_CONTROLS)
+        settings.emplace_back(control.name);
+    for (const std::string& setting : settings) {
+        std::string roff = setting;
+        for (std::size_t at = 0; (at = roff.find('-', at)) != std::string::npos; at += 2)
+            roff.replace(at, 1, "\\-");
+        EXPECT_NE(readme.find(setting), std::string::npos) << setting << " in README.md";
+        EXPECT_NE(manual.find(roff), std::string::npos) << setting << " in the manual";
+        if (setting[0] != '[') {
+            EXPECT_NE(help.find(setting), std::string::npos) << setting << " in --help";
+        }
+    }
 }

@@ -186,9 +186,10 @@ TEST(Spine, ExportMakesAMissingFolderAndRefusesOneItCannotMake) {
 TEST(Spine, HelpAndVersion) {
     RunResult help = runQuorven({"--help"});
     EXPECT_EQ(help.exitCode, 0);
-    for (const char* option : {"--headless", "--frames", "--input", "--record", "--trace",
-                               "--screenshot", "--wav", "--vgm", "--opl-log", "--no-sound",
-                               "--no-vga", "--scale", "--fullscreen", "--export-data"})
+    for (const char* option :
+         {"--headless", "--frames", "--input", "--record", "--trace", "--screenshot", "--wav",
+          "--vgm", "--opl-log", "--no-sound", "--no-vga", "--scale", "--fullscreen",
+          "--export-data", "--config", "--write-config"})
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
     RunResult version = runQuorven({"--version"});
     EXPECT_EQ(version.exitCode, 0);
