@@ -11,6 +11,8 @@
 #include <optional>
 #include <system_error>
 
+#include "app/whole_file.h"
+
 namespace {
 
 std::string position(const std::string& source, const toml::source_region& region) {
@@ -245,20 +247,11 @@ bool loadSettings(const std::string& named, WindowSettings& settings,
                   std::vector<std::string>& warnings, std::string& error) {
     std::string path = named.empty() ? defaultSettingsPath() : named;
     if (path.empty()) return true;
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) {
-        if (named.empty() && errno == ENOENT) return true;
-        error = path + ": cannot read the settings file";
-        return false;
-    }
     std::string text;
-    char block[4096];
-    std::size_t count;
-    while ((count = std::fread(block, 1, sizeof block, file)) > 0)
-        text.append(block, count);
-    bool ok = std::ferror(file) == 0;
-    std::fclose(file);
-    if (!ok) {
+    errno = 0;
+    if (!readWholeFile(path, text)) {
+        // Nothing in the default place is every default; a file named and not there is a fault.
+        if (named.empty() && errno == ENOENT) return true;
         error = path + ": cannot read the settings file";
         return false;
     }
