@@ -158,14 +158,25 @@ void WindowHost::placeOnDesktop() {
             return;
         }
     }
-    // Never larger than the usable desktop (with the window's frame, where it has one), centred.
+    fitOnDesktop(false);
+}
+
+void WindowHost::fitOnDesktop(bool onlyIfTooLarge) {
+    // Never larger than the usable desktop, with the window's frame where it has one (known
+    // once the window is shown), and centred on it.
+    int display = SDL_GetWindowDisplayIndex(window_);
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(display < 0 ? 0 : display, &usable) != 0) return;
     int top = 0, left = 0, bottom = 0, right = 0;
-    SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right);
+    if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0)
+        top = left = bottom = right = 0;
     int room = std::max(1, usable.w - left - right),
         roomHigh = std::max(1, usable.h - top - bottom);
     int width, height;
     SDL_GetWindowSize(window_, &width, &height);
-    if (width > room || height > roomHigh) {
+    bool tooLarge = width > room || height > roomHigh;
+    if (onlyIfTooLarge && !tooLarge) return;
+    if (tooLarge) {
         int factor = std::min(room / 320, roomHigh / 240);
         if (factor >= 1) {
             width = 320 * factor;
@@ -208,6 +219,7 @@ void WindowHost::modeSet(Machine&, std::uint8_t mode) {
     if (!window_) return;
     if (mode == 0x13 && !shown_) {
         SDL_ShowWindow(window_);
+        fitOnDesktop(true);  // the frame a window manager put round it may not fit
         SDL_GetWindowPosition(window_, &windowedX_, &windowedY_);
         SDL_GetWindowSize(window_, &windowedWidth_, &windowedHeight_);
         bool kept = keptFullscreen_ >= 0 ? keptFullscreen_ == 1 : settings.fullscreen;

@@ -118,6 +118,7 @@ struct WindowHost : Host {
     void standStill(Machine& machine);
     void openWindow();
     void placeOnDesktop();
+    void fitOnDesktop(bool onlyIfTooLarge);
     void keepPlace();
     void setVolume(int volume, bool muted, bool announce);
     void updateTitle();
