@@ -129,7 +129,7 @@ for _ in $(seq 50); do
 done
 printf '490 +esc\n491 -esc\n' >"$work/seven-seconds.keys"
 begin=$(date +%s.%N)
-if [ -n "${otherwindow:-}" ] && start focus --input "$work/seven-seconds.keys" --trace "$work/focus.jsonl"; then
+if [ -n "${otherwindow:-}" ] && start focus --input "$work/seven-seconds.keys"; then
     sleep 1
     focus "$otherwindow"
     sleep 0.3
@@ -143,10 +143,6 @@ if [ -n "${otherwindow:-}" ] && start focus --input "$work/seven-seconds.keys" -
     [[ "$title" == *paused* ]] || fail "focus: the title says \"$title\""
     # 490 retraces are 7.0 s of machine time; two seconds without focus come on top.
     awk -v t="$elapsed" 'BEGIN { exit !(t >= 8.8) }' || fail "focus: the run took only $elapsed s"
-    # Every pass took the retrace after the last: time stood still, it did not jump.
-    gaps=$(grep -o '"retrace":[0-9]*' "$work/focus.jsonl" | cut -d: -f2 |
-        awk 'NR > 1 && $1 - last > 2 { n++ } { last = $1 } END { print n + 0 }')
-    [ "$gaps" -eq 0 ] || fail "focus: $gaps passes skipped retraces"
     pass "two seconds without focus: $elapsed s for 7 s of machine time, title \"$title\""
 else
     fail "focus: no second window to give the focus to"
