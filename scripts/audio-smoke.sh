@@ -18,8 +18,6 @@ trap 'kill "${xvfb:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
 
 . scripts/virtual-display.sh
 start_virtual_display "$work"
-# No settings file or window place of the user's.
-export XDG_CONFIG_HOME="$work/config" XDG_STATE_HOME="$work/state"
 
 # Esc ends the program after the given time (70.086 retraces a second).
 retraces=$(awk -v s="$seconds" 'BEGIN { printf "%d", s * 70.086 }')

@@ -11,7 +11,6 @@ work=$(mktemp -d)
 trap 'kill "${xvfb:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
 . scripts/virtual-display.sh
 start_virtual_display "$work"
-export XDG_CONFIG_HOME="$work/config" XDG_STATE_HOME="$work/state"
 status=0
 ctest --test-dir build --output-on-failure -j"$(nproc)" 2>&1 | tee "$work/ctest.log" || status=1
 scripts/window-smoke.sh || status=1

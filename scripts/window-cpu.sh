@@ -12,7 +12,6 @@ work=$(mktemp -d)
 trap 'kill "${game:-}" "${xvfb:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
 . scripts/virtual-display.sh
 start_virtual_display "$work"
-export XDG_CONFIG_HOME="$work/config" XDG_STATE_HOME="$work/state"
 retraces=$(awk -v s="$seconds" 'BEGIN { printf "%d", (s + 10) * 70.086 }')
 printf '%d +esc\n%d -esc\n' "$retraces" $((retraces + 1)) >"$work/keys.txt"
 SDL_AUDIODRIVER=dummy "$binary" --input "$work/keys.txt" "$@" >/dev/null 2>"$work/err.log" &

@@ -9,8 +9,6 @@ trap 'kill "${xvfb:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
 
 . scripts/virtual-display.sh
 start_virtual_display "$work"
-# No settings file or window place of the user's.
-export XDG_CONFIG_HOME="$work/config" XDG_STATE_HOME="$work/state"
 
 SDL_AUDIODRIVER=dummy "$binary" --trace "$work/trace.jsonl" >"$work/out.log" 2>"$work/err.log" &
 game=$!
