@@ -148,9 +148,10 @@ else
     fail "focus: no second window to give the focus to"
 fi
 
-# A tap of 2 ms on the title screen starts a game.
+# A tap of 2 ms on the title screen starts a game. (xdotool key waits half its delay between the
+# press and the release: both reach the window between two retraces.)
 if start tap --trace "$work/tap.jsonl" --record "$work/tap.keys"; then
-    xdotool keydown Control_L sleep 0.002 keyup Control_L
+    xdotool key --delay 2 Control_L
     sleep 0.5
     finish tap
     grep -q '"state":1' "$work/tap.jsonl" || fail "tap: a 2 ms tap did not start a game ($(cat "$work/tap.keys"))"
