@@ -117,8 +117,11 @@ void WindowHost::openWindow() {
     window_ =
         SDL_CreateWindow("Quorven", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 320 * factor,
                          240 * factor, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
-    if (window_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
-    if (renderer_ && drawsInSoftware(renderer_) && useWindowSurface()) direct_ = true;
+    {
+        QuietStderr quiet;  // OpenGL drivers that are looked for and not there say so
+        if (window_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+        if (renderer_ && drawsInSoftware(renderer_) && useWindowSurface()) direct_ = true;
+    }
     if (renderer_ && !direct_)
         screen_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
                                     SDL_TEXTUREACCESS_STREAMING, 320, 200);
