@@ -35,12 +35,17 @@ void deliverKeyEvent(Machine& machine, const KeyEvent& event, std::array<bool, 6
     if (observer) observer->keyDelivered(event);
 }
 
-void releaseKeysAndPressEsc(Machine& machine, std::uint64_t k, std::array<bool, 65536>& held,
-                            std::vector<std::uint16_t>& heldOrder, HostObserver* observer) {
-    constexpr std::uint16_t ESC_KEY = 0x01;
+void releaseHeldKeys(Machine& machine, std::uint64_t k, std::array<bool, 65536>& held,
+                     std::vector<std::uint16_t>& heldOrder, HostObserver* observer) {
     std::vector<std::uint16_t> release = heldOrder;
     for (std::uint16_t key : release)
         deliverKeyEvent(machine, makeKeyEvent(k, key, false), held, heldOrder, observer);
+}
+
+void releaseKeysAndPressEsc(Machine& machine, std::uint64_t k, std::array<bool, 65536>& held,
+                            std::vector<std::uint16_t>& heldOrder, HostObserver* observer) {
+    constexpr std::uint16_t ESC_KEY = 0x01;
+    releaseHeldKeys(machine, k, held, heldOrder, observer);
     deliverKeyEvent(machine, makeKeyEvent(k, ESC_KEY, true), held, heldOrder, observer);
 }
 

@@ -35,6 +35,9 @@ struct HeadlessHost : Host {
 // Sends one event's bytes to the keyboard controller and keeps the record of held keys.
 void deliverKeyEvent(Machine& machine, const KeyEvent& event, std::array<bool, 65536>& held,
                      std::vector<std::uint16_t>& heldOrder, HostObserver* observer);
+// Every held key released, in the order pressed, at retrace k (the window losing the focus).
+void releaseHeldKeys(Machine& machine, std::uint64_t k, std::array<bool, 65536>& held,
+                     std::vector<std::uint16_t>& heldOrder, HostObserver* observer);
 // How a host ends a run of its own accord (--frames, a closed window): every held key released,
 // in the order pressed, then Esc pressed, all at retrace k.
 void releaseKeysAndPressEsc(Machine& machine, std::uint64_t k, std::array<bool, 65536>& held,

@@ -329,9 +329,9 @@ void WindowHost::inputChanged(std::uint16_t code, bool press) {
 }
 
 void WindowHost::releaseHeldInputs() {
-    // Keys released while another window has the focus never reach us.
-    for (std::uint16_t key : heldOrder_)
-        pending_.push_back(makeKeyEvent(0, key, false));
+    // Keys released while another window has the focus never reach us: at the next edge every
+    // key held then is let go, those pressed since the last edge too.
+    releaseAtEdge_ = true;
     std::vector<KeyEvent> ignored;
     releaseControllers(controllers_, ignored);
     holders_.fill(0);
@@ -423,6 +423,11 @@ void WindowHost::retrace(Machine& machine, std::uint64_t k) {
         deliverKeyEvent(machine, event, held_, heldOrder_, observer);
     }
     deliverPending(machine, k);
+    if (releaseAtEdge_) {
+        releaseHeldKeys(machine, k, held_, heldOrder_, observer);
+        deferred_.clear();
+        releaseAtEdge_ = false;
+    }
     if (frames != 0 && k == frames) quitRequested_ = true;
     if (quitRequested_) {
         // Closing the window ends the program through its own Esc.

@@ -89,7 +89,8 @@ struct WindowHost : Host {
     std::array<std::uint8_t, 65536> holders_{};  // keys and buttons now holding each code
     SdlBindings bindings_{};
     bool focused_ = true;
-    bool exposed_ = false;  // the window needs drawing again (while time stands still)
+    bool releaseAtEdge_ = false;  // the focus was lost: let go of every key at the next edge
+    bool exposed_ = false;        // the window needs drawing again (while time stands still)
     int volume_ = MAX_VOLUME;
     bool muted_ = false;
     std::string titleNote_;  // shown in the title for a moment (the volume)
