@@ -468,7 +468,7 @@ void WindowHost::present(Machine& machine) {
     // Scale up by whole multiples with nearest pixels, then the small rest smoothly, so the
     // picture stays crisp at any window size and 4:3 rows stay even.
     int factor = std::max(1, (target.h + 199) / 200);
-    if (factor != scaledFactor_) {
+    if (!settings.integerScaling && factor != scaledFactor_) {
         if (scaled_) SDL_DestroyTexture(scaled_);
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
         scaled_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
@@ -476,7 +476,8 @@ void WindowHost::present(Machine& machine) {
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
         scaledFactor_ = factor;
     }
-    if (scaled_ && SDL_SetRenderTarget(renderer_, scaled_) == 0) {
+    // Integer scaling needs no rest: nearest pixels alone give each game pixel its whole block.
+    if (!settings.integerScaling && scaled_ && SDL_SetRenderTarget(renderer_, scaled_) == 0) {
         SDL_RenderCopy(renderer_, screen_, nullptr, nullptr);
         SDL_SetRenderTarget(renderer_, nullptr);
         SDL_RenderClear(renderer_);
