@@ -11,12 +11,14 @@
 #include <optional>
 #include <system_error>
 
+#include "app/output_file.h"
 #include "app/whole_file.h"
+#include "host/printable_text.h"
 
 namespace {
 
 std::string position(const std::string& source, const toml::source_region& region) {
-    return source + ":" + std::to_string(region.begin.line) + ":" +
+    return printablePath(source) + ":" + std::to_string(region.begin.line) + ":" +
            std::to_string(region.begin.column) + ": ";
 }
 
@@ -53,7 +55,7 @@ struct Reader {
             }
         }
         if (!ok) {
-            warn(node.source(), table + "." + std::string(key.str()) +
+            warn(node.source(), table + "." + printable(key.str()) +
                                     " needs a list of names in quotes, such as [\"Left Ctrl\"]: "
                                     "it keeps its default");
             return;
@@ -67,7 +69,7 @@ struct Reader {
             while (control < GAME_CONTROLS.size() && GAME_CONTROLS[control].name != key.str())
                 ++control;
             if (control == GAME_CONTROLS.size()) {
-                warn(key.source(), "unknown setting \"" + table + "." + std::string(key.str()) +
+                warn(key.source(), "unknown setting \"" + table + "." + printable(key.str()) +
                                        "\" (the controls are up, down, left, right, fire, "
                                        "power_up, pause and quit)");
                 continue;
@@ -99,7 +101,7 @@ struct Reader {
             else if (key == "mute")
                 flag("audio.mute", node, settings.mute);
             else
-                warn(key.source(), "unknown setting \"audio." + std::string(key.str()) + "\"");
+                warn(key.source(), "unknown setting \"audio." + printable(key.str()) + "\"");
         }
     }
 
@@ -114,7 +116,7 @@ struct Reader {
             else if (key == "pause_when_unfocused")
                 flag("window.pause_when_unfocused", node, settings.pauseWhenUnfocused);
             else
-                warn(key.source(), "unknown setting \"window." + std::string(key.str()) + "\"");
+                warn(key.source(), "unknown setting \"window." + printable(key.str()) + "\"");
         }
     }
 
@@ -123,14 +125,14 @@ struct Reader {
             const toml::table* values = node.as_table();
             bool known = key == "keys" || key == "buttons" || key == "audio" || key == "window";
             if (!known) {
-                warn(key.source(), "unknown setting \"" + std::string(key.str()) +
+                warn(key.source(), "unknown setting \"" + printable(key.str()) +
                                        "\" (the tables are [keys], [buttons], [audio] and "
                                        "[window])");
                 continue;
             }
             if (!values) {
-                warn(node.source(), std::string(key.str()) + " needs to be a table, [" +
-                                        std::string(key.str()) + "]");
+                warn(node.source(),
+                     printable(key.str()) + " needs to be a table, [" + printable(key.str()) + "]");
                 continue;
             }
             if (key == "keys") bindings("keys", *values, settings.keys);
@@ -160,7 +162,8 @@ void readSettings(const std::string& text, const std::string& source, WindowSett
         root = toml::parse(text, source);
     } catch (const toml::parse_error& error) {
         warnings.push_back(position(source, error.source()) + "not a settings file (" +
-                           std::string(error.description()) + "): every setting keeps its default");
+                           printable(error.description(), PRINTABLE_PATH_LIMIT) +
+                           "): every setting keeps its default");
         return;
     }
     Reader reader{source, settings, {}};
@@ -252,7 +255,7 @@ bool loadSettings(const std::string& named, WindowSettings& settings,
     if (!readWholeFile(path, text)) {
         // Nothing in the default place is every default; a file named and not there is a fault.
         if (named.empty() && errno == ENOENT) return true;
-        error = path + ": cannot read the settings file";
+        error = printablePath(path) + ": cannot read the settings file";
         return false;
     }
     readSettings(text, path, settings, warnings);
@@ -266,22 +269,15 @@ bool writeDefaultSettings(const std::string& named, std::string& written, std::s
         return false;
     }
     struct stat status;
-    if (::stat(written.c_str(), &status) == 0) {
-        error = written + " is there already: it is left as it is";
+    if (::lstat(written.c_str(), &status) == 0) {
+        error = printablePath(written) + " is there already: it is left as it is";
         return false;
     }
     std::filesystem::path target(written);
     std::error_code made;
     if (target.has_parent_path()) std::filesystem::create_directories(target.parent_path(), made);
-    std::string temporary = written + ".new";
-    std::FILE* file = std::fopen(temporary.c_str(), "wb");
-    std::string text = defaultSettingsText();
-    bool ok = file && std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    if (file) ok = std::fclose(file) == 0 && ok;
-    if (ok) ok = std::rename(temporary.c_str(), written.c_str()) == 0;
-    if (!ok) {
-        if (file) std::remove(temporary.c_str());
-        error = "cannot write " + written;
-    }
-    return ok;
+    OutputFile out;
+    if (!openOutput(out, written, error)) return false;
+    writeOutput(out, defaultSettingsText());
+    return commitOutput(out, error);
 }

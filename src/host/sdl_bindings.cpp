@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <climits>
 
+#include "host/printable_text.h"
+
 static_assert(SDL_KEY_COUNT == SDL_NUM_SCANCODES);
 static_assert(SDL_BUTTON_COUNT == SDL_CONTROLLER_BUTTON_MAX);
 
@@ -22,8 +24,8 @@ struct Warning {
 };
 
 std::string where(const WindowSettings& settings, const BindingName& name) {
-    return settings.source + ":" + std::to_string(name.line) + ":" + std::to_string(name.column) +
-           ": ";
+    return printablePath(settings.source) + ":" + std::to_string(name.line) + ":" +
+           std::to_string(name.column) + ": ";
 }
 
 // Resolves one kind of binding: `lookup` gives the SDL code of a name, or -1.
@@ -47,8 +49,8 @@ std::array<std::int8_t, N> resolve(const WindowSettings& settings, const Control
         if (unknown) {
             warnings.push_back(
                 {unknown->line, unknown->column,
-                 where(settings, *unknown) + "unknown " + kind + " name \"" + unknown->text +
-                     "\" for " +
+                 where(settings, *unknown) + "unknown " + kind + " name \"" +
+                     printable(unknown->text) + "\" for " +
                      std::string(GAME_CONTROLS[static_cast<std::size_t>(control)].name) +
                      ": its default " + kind + "s are used"});
             resolved.clear();
@@ -77,7 +79,7 @@ std::array<std::int8_t, N> resolve(const WindowSettings& settings, const Control
         const BindingName& at = claim.name->line ? *claim.name : *owner[code];
         warnings.push_back(
             {at.line, at.column,
-             where(settings, at) + std::string(kind) + " \"" + claim.name->text +
+             where(settings, at) + std::string(kind) + " \"" + printable(claim.name->text) +
                  "\" is bound to " +
                  std::string(GAME_CONTROLS[static_cast<std::size_t>(table[code])].name) + " and " +
                  std::string(GAME_CONTROLS[static_cast<std::size_t>(claim.control)].name) +
