@@ -201,7 +201,7 @@ int runToTheEnd(Game& game, const Machine& machine) {
 }
 
 // Runs the program in the host the options ask for, until it ends; returns its exit code.
-int playGame(const Options& options, const WindowSettings& settings,
+int playGame(const Options& options, [[maybe_unused]] const WindowSettings& settings,
              const std::vector<KeyEvent>& events, RunOutputs& outputs, RunObserver& observer,
              SoundCapture& sound, Machine& machine, Game& game) {
     HeadlessHost headless;
