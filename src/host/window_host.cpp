@@ -17,6 +17,7 @@
 #include "host/volume.h"
 #include "host/window_place.h"
 #include "machine/machine.h"
+#include "machine/services.h"
 
 namespace {
 
@@ -220,7 +221,7 @@ bool WindowHost::useWindowSurface() {
 
 void WindowHost::modeSet(Machine&, std::uint8_t mode) {
     if (!window_) return;
-    if (mode == 0x13 && !shown_) {
+    if (mode == VIDEO_MODE_13H && !shown_) {
         SDL_ShowWindow(window_);
         fitOnDesktop(true);  // the frame a window manager put round it may not fit
         SDL_GetWindowPosition(window_, &windowedX_, &windowedY_);
@@ -233,7 +234,7 @@ void WindowHost::modeSet(Machine&, std::uint8_t mode) {
         }
         shown_ = true;
         updateTitle();
-    } else if (mode == 0x03 && shown_) {
+    } else if (mode == VIDEO_MODE_TEXT && shown_) {
         keepPlace();
         SDL_HideWindow(window_);
         shown_ = false;
