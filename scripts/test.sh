@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Everything CI runs: installs what is missing, builds everything, runs the whole suite on a
 # virtual display of its own (the window tests included), then the window and audio smoke tests
-# and the web build's tests, and ends by naming each test that was skipped and why. The tests read no settings file of the
-# user's and keep no window place of theirs.
+# and the web build's tests, and ends by naming each test that was skipped and why. The tests
+# read no settings file of the user's and keep no window place of theirs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -34,5 +34,10 @@ if [ -n "$skipped" ]; then
 else
     echo "test: no test was skipped"
 fi
+# The suite's count in the plain form CI tools read: passed, failed, skipped.
+awk '/tests passed, .* tests failed out of/ { total = $NF; failed = $4 }
+     / \(Skipped\)$/ { skipped++ }
+     END { if (total != "") printf "ctest: %d passed, %d failed, %d skipped\n", total - failed - skipped, failed, skipped }' \
+    "$work/ctest.log"
 [ "$status" -eq 0 ] && echo "test: all passed" || echo "test: FAILED (see above)"
 exit "$status"
