@@ -128,6 +128,7 @@ TEST(Machine, WaitingForTheRetraceNeverSkipsAChangeOfTheBit) {
             machine->timer.periodStart =
                 c.tick - (65536 * 1000000ull + PIT_CLOCK_HZ - 1) / PIT_CLOCK_HZ;
             machine->timer.ticks = 0;
+            machine->nextEventAt = 0;  // forgotten, as a reload through the ports does
         }
         EXPECT_EQ(waitForNextRetrace(*machine), c.retrace) << c.why;
         // The tick near the edge was taken on the way; the next regular one is far off.
