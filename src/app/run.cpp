@@ -224,6 +224,7 @@ int playGame(const Options& options, [[maybe_unused]] const WindowSettings& sett
             window->events = events;
             window->frames = options.frames;
             window->noVga = options.noVga;
+            window->sound = !options.noSound;
             window->scale = options.scale;
             window->startFullscreen = options.fullscreen;
             window->settings = settings;
@@ -244,7 +245,7 @@ int playGame(const Options& options, [[maybe_unused]] const WindowSettings& sett
     machine.opl.connected = !options.noSound;
     startSoundCapture(sound, machine.opl);
 #ifdef QUORVEN_WINDOW
-    if (window && !options.noSound) window->startAudio(machine);
+    if (window) window->start(machine);  // the window, its input and sound, before the program
 #endif
     if (outputs.trace) {
         game.passObserver = writeTracePass;

@@ -14,6 +14,7 @@ inline int runInWindow(WindowHost& host, PassObserver observer = nullptr, void* 
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     auto machine = std::make_unique<Machine>();
     resetMachine(*machine, &host);
+    host.start(*machine);
     auto game = std::make_unique<Game>(*machine);
     game->passObserver = observer;
     game->passObserverContext = context;

@@ -1,0 +1,52 @@
+// The window's input: SDL's keys and controller buttons turned into the PC keys of the game
+// controls they are bound to (host/sdl_bindings.h, host/game_controls.h), a key script played
+// along, and the keys the window keeps for itself told apart. Changes wait for the next retrace
+// edge, where they reach the keyboard controller in order; a key pressed and let go between two
+// edges has its release held back to the edge after, so that the game sees every tap.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "host/game_controller.h"
+#include "host/sdl_bindings.h"
+#include "host/window_settings.h"
+#include "machine/key_event.h"
+
+union SDL_Event;
+struct Machine;
+struct HostObserver;
+
+// The keys the window keeps for itself, as the host acts on them.
+enum class WindowKey { NONE, FULLSCREEN, SCREENSHOT, MUTE, VOLUME_DOWN, VOLUME_UP };
+
+struct WindowInput {
+    std::vector<KeyEvent> script;  // a key script played along with the keyboard
+    std::size_t nextScripted = 0;
+    std::array<bool, 65536> held{};             // keys the keyboard controller has seen pressed
+    std::vector<std::uint16_t> heldOrder;       // and the order they were pressed in
+    std::vector<KeyEvent> pending;              // changes since the previous edge
+    std::vector<KeyEvent> deferred;             // releases held back to the edge after their press
+    std::array<std::uint8_t, 65536> holders{};  // keys and buttons now holding each code
+    SdlBindings bindings{};
+    GameControllers controllers;
+    bool releaseAtEdge = false;  // the focus was lost: let go of every key at the next edge
+};
+
+// Resolves the settings' bindings; each fault becomes one line in `warnings`.
+void inputStart(WindowInput& input, const WindowSettings& settings,
+                std::vector<std::string>& warnings);
+// A key of the keyboard pressed or let go (repeats already dropped): queued as the PC key it
+// stands for, or, for a key the window keeps, the host's key (on its press only).
+WindowKey inputKey(WindowInput& input, int sdlScancode, bool press);
+// A controller's event (one coming or going, a button, the stick): true when it was one.
+bool inputControllerEvent(WindowInput& input, const SDL_Event& event);
+// The focus went to another window: every key and button held now is let go at the next edge.
+void inputFocusLost(WindowInput& input);
+// At the start of retrace k: the script's events for k, then the changes since the last edge.
+void inputDeliver(WindowInput& input, Machine& machine, std::uint64_t k, HostObserver* observer);
+// How the window ends a run (closed, --frames): every held key let go, then Esc, at retrace k.
+void inputEndRun(WindowInput& input, Machine& machine, std::uint64_t k, HostObserver* observer);
+void inputClose(WindowInput& input);
