@@ -1,5 +1,7 @@
 #include "app/run.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <memory>
@@ -200,6 +202,31 @@ int runToTheEnd(Game& game, const Machine& machine) {
     return 0;
 }
 
+int finishOutputs(const Options& options, RunOutputs& outputs, RunObserver& observer,
+                  SoundCapture& sound, const Machine& machine, int code);
+
+#ifdef QUORVEN_WINDOW
+// The run under way, for a host that must end the process from inside a call it cannot return
+// from (the display lost while the window opens).
+struct ActiveRun {
+    const Options* options = nullptr;
+    RunOutputs* outputs = nullptr;
+    RunObserver* observer = nullptr;
+    SoundCapture* sound = nullptr;
+    const Machine* machine = nullptr;
+};
+ActiveRun activeRun;
+
+[[noreturn]] void endRunNow(int code, const std::string& message) {
+    say(message);
+    code = finishOutputs(*activeRun.options, *activeRun.outputs, *activeRun.observer,
+                         *activeRun.sound, *activeRun.machine, code);
+    std::fflush(stdout);
+    std::fflush(stderr);
+    _exit(code);
+}
+#endif
+
 // Runs the program in the host the options ask for, until it ends; returns its exit code.
 int playGame(const Options& options, [[maybe_unused]] const WindowSettings& settings,
              const std::vector<KeyEvent>& events, RunOutputs& outputs, RunObserver& observer,
@@ -231,6 +258,8 @@ int playGame(const Options& options, [[maybe_unused]] const WindowSettings& sett
             window->placePath = windowPlacePath();
             window->observer = &observer;
             window->screenshotWriter = writeScreenshot;
+            window->endRun = endRunNow;
+            activeRun = {&options, &outputs, &observer, &sound, &machine};
             host = window.get();
         } else {
             // Without its window host the program finds no VGA, and says why below.

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <sys/prctl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -22,8 +23,27 @@ constexpr auto TITLE_NOTE_TIME = std::chrono::milliseconds(1500);
 constexpr auto MAX_LAG = std::chrono::milliseconds(250);
 constexpr const char* NO_DISPLAY =
     "no display to open a window on (set DISPLAY, or use --headless)";
+constexpr int EXIT_NO_VGA = 1;
+constexpr int EXIT_DISPLAY_LOST = 4;
+
+WindowHost* opening = nullptr;  // the host whose window is opening
 
 }  // namespace
+
+void endWhileOpening() {
+    opening->lostWhileOpening();
+}
+
+void WindowHost::lostWhileOpening() {
+    unquietStderr();
+    bool made = picture_.window != nullptr;
+    int code = made ? EXIT_DISPLAY_LOST : EXIT_NO_VGA;
+    const char* message = made ? "lost the display" : "lost the display before the window opened";
+    if (endRun) endRun(code, message);
+    std::fprintf(stderr, "quorven: %s\n", message);
+    std::fflush(stderr);
+    _exit(code);
+}
 
 bool WindowHost::start(Machine& machine) {
     if (sound && !sound_.stream) soundAttach(sound_, machine);
@@ -32,14 +52,21 @@ bool WindowHost::start(Machine& machine) {
         noDisplayReason = "no VGA adapter (--no-vga)";
         return false;
     }
-    if (!openVideo()) return false;
     picture_.placement.placePath = placePath;
     picture_.placement.scale = scale;
     picture_.placement.startFullscreen = startFullscreen;
     picture_.placement.settingsScale = settings.scale;
     picture_.placement.settingsFullscreen = settings.fullscreen;
     picture_.integerScaling = settings.integerScaling;
-    if (!pictureOpen(picture_, noDisplayReason)) return false;
+    // Until the window is open, a lost display ends the process from inside the call that
+    // noticed it: SDL and the OpenGL driver cannot go on from there.
+    opening = this;
+    watchDisplay();
+    watchOpening(endWhileOpening);
+    bool opened = openVideo() && pictureOpen(picture_, noDisplayReason);
+    watchOpening(nullptr);
+    opening = nullptr;
+    if (!opened) return false;
     input_.script = events;
     soundOpen(sound_);
     started_ = true;

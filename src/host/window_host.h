@@ -40,6 +40,11 @@ struct WindowHost : Host {
     bool (*screenshotWriter)(const std::string& path, const std::uint8_t* videoMemory,
                              const std::uint8_t* dac, std::string& error) = nullptr;
 
+    // Ends the process when the display goes away while the window opens, from inside a video
+    // driver's call that cannot be returned to: says `message` in one line, finishes the outputs
+    // and exits with `code` (4, or 1 when no window was made yet). Unset: it only says it.
+    void (*endRun)(int code, const std::string& message) = nullptr;
+
     // Why no window opened (for the one line the program prints when the VGA check fails).
     std::string noDisplayReason;
     // The display went away while the window was open: the run ended as if the window had been
@@ -75,6 +80,8 @@ struct WindowHost : Host {
     bool clockStarted_ = false;
 
     bool openVideo();
+    [[noreturn]] void lostWhileOpening();
+    friend void endWhileOpening();
     void pumpEvents();
     void windowKey(WindowKey key);
     void setVolume(int volume, bool muted, bool announce);

@@ -110,6 +110,7 @@ bool pictureOpen(WindowPicture& picture, std::string& reason) {
     picture.window =
         SDL_CreateWindow("Quorven", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 320 * factor,
                          240 * factor, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+    if (picture.window) watchWindow(picture.window);
     {
         QuietStderr quiet;  // OpenGL drivers that are looked for and not there say so
         if (picture.window) picture.renderer = SDL_CreateRenderer(picture.window, -1, 0);
@@ -125,7 +126,7 @@ bool pictureOpen(WindowPicture& picture, std::string& reason) {
         return false;
     }
     SDL_SetWindowMinimumSize(picture.window, 320, 240);
-    watchDisplay(picture.window);
+    watchWindow(picture.window);
     placementRestore(picture.placement, picture.window);
     return true;
 }
