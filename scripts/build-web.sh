@@ -29,7 +29,7 @@ tools=(make_palette make_sprites make_icons make_paths make_waves make_font make
 cmake --build "$native" -j"$(nproc)" --target "${tools[@]}" quorven_icons
 
 emcmake cmake -S . -B build-web/cmake -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DQUORVEN_NATIVE_BUILD="$native" >/dev/null
+    -DQUORVEN_NATIVE_BUILD="$native" ${QUORVEN_WERROR:+-DQUORVEN_WERROR="$QUORVEN_WERROR"} >/dev/null
 cmake --build build-web/cmake -j"$(nproc)"
 
 site=build-web/site

@@ -5,6 +5,8 @@
 # read no settings file of the user's and keep no window place of theirs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# Our own builds carry no warning: warnings are errors in every build this script makes.
+export QUORVEN_WERROR=ON
 scripts/install-deps.sh
 scripts/build.sh
 work=$(mktemp -d)

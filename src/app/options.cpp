@@ -22,7 +22,11 @@ bool parseCount(std::string_view text, std::uint64_t low, std::uint64_t high,
 }
 
 std::string quoted(std::string_view text) {
-    return "\"" + printable(text) + "\"";
+    // Appended piece by piece: g++ 12 warns falsely (-Wrestrict) about "literal" + string&&.
+    std::string result = "\"";
+    result += printable(text);
+    result += '"';
+    return result;
 }
 
 std::string needsRange(std::string_view option, std::uint64_t low, std::uint64_t high,
@@ -203,8 +207,12 @@ Options:
 )";
     constexpr std::size_t HELP_COLUMN = 26;
     for (const CommandOption& option : OPTIONS) {
-        std::string line = "  " + std::string(option.name);
-        if (!option.value.empty()) line += " " + std::string(option.value);
+        std::string line = "  ";
+        line += option.name;
+        if (!option.value.empty()) {
+            line += ' ';
+            line += option.value;
+        }
         line.resize(std::max(line.size() + 1, HELP_COLUMN), ' ');
         text += line + std::string(option.help) + "\n";
     }

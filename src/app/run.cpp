@@ -87,9 +87,14 @@ bool loadKeyScript(const Options& options, std::vector<KeyEvent>& events, std::s
     if (options.input.empty()) return true;
     KeyScriptError fault;
     if (readKeyScript(options.input, events, fault)) return true;
-    error = printablePath(options.input) +
-            (fault.line > 0 ? ":" + std::to_string(fault.line) : std::string()) + ": " +
-            fault.fault;
+    error = printablePath(options.input);
+    // Appended piece by piece: g++ 12 warns falsely (-Wrestrict) about "literal" + string&&.
+    if (fault.line > 0) {
+        error += ':';
+        error += std::to_string(fault.line);
+    }
+    error += ": ";
+    error += fault.fault;
     return false;
 }
 
