@@ -15,10 +15,20 @@ constexpr std::uint16_t TITLE = 0;
 constexpr std::uint16_t PLAYING = 1;
 constexpr std::uint16_t GAME_OVER = 2;
 
+// Where the program stands between two steps of its host (frame/program.h): the wait points.
+enum class ProgramPhase : std::uint8_t {
+    POWER_ON = 0,  // nothing run yet
+    PASS_END = 1,  // a pass has ended: the program is about to poll for the next retrace
+    PAUSED = 2,    // in the pause, halted (Machine::halted) while Space is held
+    ENDED = 3,     // ended through DOS, with FrameState::exitCode
+};
+
 struct FrameState {
     std::uint16_t gameState = TITLE;
     std::uint16_t colourPhase = 0;
     std::uint64_t passNumber = 0;  // passes of the frame loop so far (for observers)
+    ProgramPhase phase = ProgramPhase::POWER_ON;
+    std::uint8_t exitCode = 0;  // the code the program ended with (phase ENDED)
 };
 
 // Called at the end of every pass of the frame loop, after the colour phase step and before the

@@ -61,6 +61,10 @@ struct Machine {
     // earlier skips the event look-ups.
     std::uint64_t nextEventAt = 0;
     int handlerDepth = 0;  // > 0 while an interrupt handler runs
+    // The CPU sits in hlt: from enterHalt until an interrupt is delivered. A halt can stop at a
+    // retrace edge with the CPU still halted and go on later (runHalt), so it is part of the
+    // state between two steps of the program.
+    bool halted = false;
 
     std::array<FarPointer, 256> vectorTable{};  // the real-mode interrupt vector table
     std::array<HandlerEntry, MAX_HANDLERS> handlers{};
@@ -112,8 +116,14 @@ constexpr CpuFlags INTERRUPT_FLAG = 0x0200;
 CpuFlags pushf(const Machine& machine);
 // popf: puts the interrupt flag back as pushf saw it; setting it takes what is pending, as sti.
 void popf(Machine& machine, CpuFlags flags);
-// Sleeps until an interrupt has been delivered (moving time to the next event if none is pending).
+// Sleeps until an interrupt has been delivered (moving time to the next event if none is pending):
+// enterHalt, then runHalt until it returns true.
 void halt(Machine& machine);
+// hlt in steps. enterHalt stops the CPU (halted). runHalt sleeps on: it returns true once an
+// interrupt has been delivered (the CPU runs again), or false, still halted, at a retrace edge
+// that raised no interrupt; calling it again goes on with the same halt.
+void enterHalt(Machine& machine);
+bool runHalt(Machine& machine);
 
 // Video memory at A000:0000, 64 KB.
 std::uint8_t* videoMemory(Machine& machine);
