@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "frame/startup.h"
+#include "frame/program.h"
 #include "game/game.h"
 #include "host/headless_host.h"
 #include "host/key_script.h"
@@ -64,10 +64,7 @@ void BusyHeadlessGame(benchmark::State& state) {
             ++*static_cast<std::uint64_t*>(count);
         };
         game->passObserverContext = &passes;
-        try {
-            programEntry(*game);
-        } catch (const ProgramExit&) {
-        }
+        runProgramToEnd(*game);
     }
     state.counters["passes/s"] =
         benchmark::Counter(static_cast<double>(passes), benchmark::Counter::kIsRate);

@@ -13,7 +13,7 @@
 #include "app/sound_capture.h"
 #include "app/stop_signals.h"
 #include "app/trace.h"
-#include "frame/startup.h"
+#include "frame/program.h"
 #include "game/game.h"
 #include "host/headless_host.h"
 #include "host/key_script.h"
@@ -188,119 +188,136 @@ bool openOutputs(const Options& options, RunOutputs& outputs, std::string& error
     return true;
 }
 
-// Runs the program until it ends; returns its exit code. A host that ends the run itself says
-// why in one line.
-int runToTheEnd(Game& game, const Machine& machine) {
-    try {
-        programEntry(game);
-    } catch (const ProgramExit& exit) {
-        return exit.code;
-    } catch (const HostGaveUp& gaveUp) {
-        say("the program did not end within " + std::to_string(HEADLESS_GIVE_UP_RETRACES) +
-            " retraces of Esc");
-        return gaveUp.code;
-    } catch (const HostStopped& stopped) {
-        say(std::string("stopped by ") + signalName(stopped.signal) + " at retrace " +
-            std::to_string(machine.nextRetrace - 1) + "; the outputs are complete to there");
-        return EXIT_SIGNAL_BASE + stopped.signal;
-    }
-    return 0;
+// Everything a run holds between its steps. One run per process, in static storage: the machine
+// and the game are large, and the Node.js build keeps them from one batch of steps to the next.
+struct ActiveRun {
+    Options options;
+    WindowSettings settings;
+    std::vector<KeyEvent> events;
+    RunOutputs outputs;
+    RunObserver observer;
+    SoundCapture sound;
+    HeadlessHost headless;
+    std::string noWindowReason;
+#ifdef QUORVEN_WINDOW
+    WindowHostHandle window;  // loaded only when a window is wanted
+#endif
+    Machine machine;
+    Game game{machine};
+};
+
+ActiveRun& activeRun() {
+    static ActiveRun run;
+    return run;
 }
 
 int finishOutputs(const Options& options, RunOutputs& outputs, RunObserver& observer,
                   SoundCapture& sound, const Machine& machine, int code);
 
 #ifdef QUORVEN_WINDOW
-// The run under way, for a host that must end the process from inside a call it cannot return
-// from (the display lost while the window opens).
-struct ActiveRun {
-    const Options* options = nullptr;
-    RunOutputs* outputs = nullptr;
-    RunObserver* observer = nullptr;
-    SoundCapture* sound = nullptr;
-    const Machine* machine = nullptr;
-};
-ActiveRun activeRun;
-
+// For a host that must end the process from inside a call it cannot return from (the display
+// lost while the window opens): the run's outputs finished, then the exit.
 [[noreturn]] void endRunNow(int code, const std::string& message) {
+    ActiveRun& run = activeRun();
     say(message);
-    code = finishOutputs(*activeRun.options, *activeRun.outputs, *activeRun.observer,
-                         *activeRun.sound, *activeRun.machine, code);
+    code = finishOutputs(run.options, run.outputs, run.observer, run.sound, run.machine, code);
     std::fflush(stdout);
     std::fflush(stderr);
     _exit(code);
 }
 #endif
 
-// Runs the program in the host the options ask for, until it ends; returns its exit code.
-int playGame(const Options& options, [[maybe_unused]] const WindowSettings& settings,
-             const std::vector<KeyEvent>& events, RunOutputs& outputs, RunObserver& observer,
-             SoundCapture& sound, Machine& machine, Game& game) {
-    HeadlessHost headless;
-    std::string noWindowReason;
-#ifdef QUORVEN_WINDOW
-    WindowHostHandle window;  // loaded only when a window is wanted
-#endif
-    Host* host = &headless;
+// Builds the host the options ask for and powers the machine on in it.
+void startGame(ActiveRun& run) {
+    const Options& options = run.options;
+    Host* host = &run.headless;
     if (options.headless) {
-        headless.events = events;
-        headless.frames = options.frames;
-        headless.vga = !options.noVga;
-        headless.observer = &observer;
-        headless.stopSignal = stopSignal;
+        run.headless.events = run.events;
+        run.headless.frames = options.frames;
+        run.headless.vga = !options.noVga;
+        run.headless.observer = &run.observer;
     } else {
 #ifdef QUORVEN_WINDOW
         std::string reason;
-        window = loadWindowHost(reason);
-        if (window) {
-            window->events = events;
+        run.window = loadWindowHost(reason);
+        if (WindowHost* window = run.window.get()) {
+            window->events = run.events;
             window->frames = options.frames;
             window->noVga = options.noVga;
             window->sound = !options.noSound;
             window->scale = options.scale;
             window->startFullscreen = options.fullscreen;
-            window->settings = settings;
+            window->settings = run.settings;
             window->placePath = windowPlacePath();
-            window->observer = &observer;
+            window->observer = &run.observer;
             window->screenshotWriter = writeScreenshot;
             window->endRun = endRunNow;
-            activeRun = {&options, &outputs, &observer, &sound, &machine};
-            host = window.get();
+            host = window;
         } else {
-            // Without its window host the program finds no VGA, and says why below.
-            headless.vga = false;
-            noWindowReason = reason;
+            // Without its window host the program finds no VGA, and says why at the end.
+            run.headless.vga = false;
+            run.noWindowReason = reason;
         }
 #else
-        headless.vga = false;
+        run.headless.vga = false;
 #endif
     }
-    resetMachine(machine, host);
-    machine.opl.connected = !options.noSound;
-    startSoundCapture(sound, machine.opl);
+    resetMachine(run.machine, host);
+    run.machine.opl.connected = !options.noSound;
+    startSoundCapture(run.sound, run.machine.opl);
 #ifdef QUORVEN_WINDOW
-    if (window) window->start(machine);  // the window, its input and sound, before the program
+    if (run.window) run.window->start(run.machine);  // the window, its input and sound, first
 #endif
-    if (outputs.trace) {
-        game.passObserver = writeTracePass;
-        game.passObserverContext = outputs.trace;
+    if (run.outputs.trace) {
+        run.game.passObserver = writeTracePass;
+        run.game.passObserverContext = run.outputs.trace;
     }
+}
 
-    int code = runToTheEnd(game, machine);
-#ifdef QUORVEN_WINDOW
-    if (window) {
-        window->close();
-        noWindowReason = window->noDisplayReason;
+// One step of the program. False once the run has ended, with its exit code; a host that ends
+// the run itself, and a stop from outside, say why in one line.
+bool stepRun(ActiveRun& run, int& code) {
+    Machine& machine = run.machine;
+    if (int signal = stopSignal()) {
+        // Stopped from outside, between two steps: the recording lets go of every key and
+        // presses Esc at the next retrace, as a closed window does, so that it replays to here
+        // and then ends.
+        HeadlessHost& host = run.headless;
+        releaseKeysAndPressEsc(machine, machine.nextRetrace, host.held, host.heldOrder,
+                               host.observer);
+        say(std::string("stopped by ") + signalName(signal) + " at retrace " +
+            std::to_string(machine.nextRetrace - 1) + "; the outputs are complete to there");
+        code = EXIT_SIGNAL_BASE + signal;
+        return false;
     }
-    if (code == EXIT_NO_VGA && !options.headless && !options.noVga) say(noWindowReason);
-    if (window && window->displayLost) {
+    try {
+        if (stepProgram(run.game) != ProgramPhase::ENDED) return true;
+        code = run.game.frame.exitCode;
+    } catch (const HostGaveUp& gaveUp) {
+        say("the program did not end within " + std::to_string(HEADLESS_GIVE_UP_RETRACES) +
+            " retraces of Esc");
+        code = gaveUp.code;
+    }
+    return false;
+}
+
+// Closes the host and says what the end of the run needs said; returns the run's exit code.
+int endGame(ActiveRun& run, int code) {
+    const Options& options = run.options;
+#ifdef QUORVEN_WINDOW
+    if (run.window) {
+        run.window->close();
+        run.noWindowReason = run.window->noDisplayReason;
+    }
+    if (code == EXIT_NO_VGA && !options.headless && !options.noVga) say(run.noWindowReason);
+    if (run.window && run.window->displayLost) {
         say("lost the display");
         code = EXIT_DISPLAY_LOST;
     }
 #endif
     if (code == EXIT_NO_VGA && options.noVga) say("no VGA adapter (--no-vga): the game needs one");
-    if (machine.keyboard.dropped != 0)
-        say(std::to_string(machine.keyboard.dropped) +
+    if (run.machine.keyboard.dropped != 0)
+        say(std::to_string(run.machine.keyboard.dropped) +
             " key bytes were lost: the keyboard buffer was full");
     return code;
 }
@@ -336,40 +353,69 @@ int finishOutputs(const Options& options, RunOutputs& outputs, RunObserver& obse
 
 }  // namespace
 
-int runProgram(int argc, char** argv) {
-    Options options;
+bool beginRun(int argc, char** argv, int& code) {
+    ActiveRun& run = activeRun();
+    Options& options = run.options;
     std::string error;
-    if (!parseOptions(argc, argv, options, error)) return fail(error);
+    code = 0;
+    if (!parseOptions(argc, argv, options, error)) {
+        code = fail(error);
+        return false;
+    }
     ignoreWriteSignals();
-    if (options.help) return printText(usageText());
-    if (options.version) return printText(versionText());
-    if (!options.exportDirectory.empty())
-        return exportData(options.exportDirectory, error) ? 0 : fail(error);
-    WindowSettings settings;
-    if (!windowSettings(options, settings, error)) return error.empty() ? 0 : fail(error);
-
-    std::vector<KeyEvent> events;
-    if (!loadKeyScript(options, events, error)) return fail(error);
-    if (options.headless && options.frames == 0 && !scriptPressesEsc(events))
-        return fail("a headless run needs --frames N or a key script that presses esc");
-
-    RunOutputs outputs;
-    if (!openOutputs(options, outputs, error)) return fail(error);  // temporary files go with it
+    if (options.help || options.version) {
+        code = printText(options.help ? usageText() : versionText());
+        return false;
+    }
+    if (!options.exportDirectory.empty()) {
+        code = exportData(options.exportDirectory, error) ? 0 : fail(error);
+        return false;
+    }
+    if (!windowSettings(options, run.settings, error)) {
+        code = error.empty() ? 0 : fail(error);
+        return false;
+    }
+    if (!loadKeyScript(options, run.events, error)) {
+        code = fail(error);
+        return false;
+    }
+    if (options.headless && options.frames == 0 && !scriptPressesEsc(run.events)) {
+        code = fail("a headless run needs --frames N or a key script that presses esc");
+        return false;
+    }
+    if (!openOutputs(options, run.outputs, error)) {  // temporary files go with it
+        code = fail(error);
+        return false;
+    }
     // The window host leaves these signals to SDL, which turns them into a closed window.
     if (options.headless) watchStopSignals();
 
-    RunObserver observer;
-    observer.requests = options.screenshots;
-    observer.screenshots = outputs.screenshots;
-    observer.taken.assign(options.screenshots.size(), false);
-    observer.record = outputs.record;
-    SoundCapture sound;
-    sound.wav = outputs.wav;
-    sound.vgm = outputs.vgm;
-    sound.oplLog = outputs.oplLog;
+    run.observer.requests = options.screenshots;
+    run.observer.screenshots = run.outputs.screenshots;
+    run.observer.taken.assign(options.screenshots.size(), false);
+    run.observer.record = run.outputs.record;
+    run.sound.wav = run.outputs.wav;
+    run.sound.vgm = run.outputs.vgm;
+    run.sound.oplLog = run.outputs.oplLog;
+    startGame(run);
+    return true;
+}
 
-    static Machine machine;
-    static Game game(machine);
-    int code = playGame(options, settings, events, outputs, observer, sound, machine, game);
-    return finishOutputs(options, outputs, observer, sound, machine, code);
+bool continueRun(int steps, int& code) {
+    ActiveRun& run = activeRun();
+    for (int i = 0; i < steps; ++i) {
+        if (stepRun(run, code)) continue;
+        code = endGame(run, code);
+        code = finishOutputs(run.options, run.outputs, run.observer, run.sound, run.machine, code);
+        return false;
+    }
+    return true;
+}
+
+int runProgram(int argc, char** argv) {
+    int code = 0;
+    if (!beginRun(argc, argv, code)) return code;
+    while (continueRun(1 << 20, code)) {
+    }
+    return code;
 }

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "app/trace.h"
-#include "frame/startup.h"
+#include "frame/program.h"
 #include "game/game.h"
 #include "host/key_script.h"
 #include "host/web_host.h"
@@ -110,9 +110,7 @@ int main() {
         host.beginRun(machine);
         int code = 0;
         try {
-            programEntry(*game);
-        } catch (const ProgramExit& exit) {
-            code = exit.code;
+            code = runProgramToEnd(*game);
         } catch (const WebRestart&) {
             continue;
         }

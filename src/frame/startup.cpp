@@ -1,6 +1,5 @@
 #include "frame/startup.h"
 
-#include "frame/frame_loop.h"
 #include "frame/keyboard.h"
 #include "game/game.h"
 #include "machine/services.h"
@@ -70,11 +69,4 @@ void exitProgram(Game& game, bool started) {
     setVideoMode(game.machine, VIDEO_MODE_TEXT);
     restoreKeyboardHandler(game);
     dosExit(game.machine, 0);
-}
-
-void programEntry(Game& game) {
-    startUp(game);
-    startMusic(game);
-    runFrameLoop(game);
-    exitProgram(game, true);
 }

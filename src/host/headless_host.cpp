@@ -50,12 +50,6 @@ void releaseKeysAndPressEsc(Machine& machine, std::uint64_t k, std::array<bool, 
 }
 
 void HeadlessHost::retrace(Machine& machine, std::uint64_t k) {
-    if (int signal = stopSignal ? stopSignal() : 0) {
-        // Stopped from outside, between two passes: the recording lets go of every key and
-        // presses Esc, as a closed window does, so that it replays to here and then ends.
-        releaseKeysAndPressEsc(machine, k, held, heldOrder, observer);
-        throw HostStopped{signal};
-    }
     while (nextEvent < events.size() && events[nextEvent].retrace <= k) {
         KeyEvent event = events[nextEvent++];
         event.retrace = k;

@@ -18,8 +18,6 @@ struct HeadlessHost : Host {
     std::uint64_t frames = 0;      // --frames N: release held keys, press Esc at N (0 = none)
     bool vga = true;
     HostObserver* observer = nullptr;
-    // Asked at each retrace edge: a signal number when the run is to stop there (0: go on).
-    int (*stopSignal)() = nullptr;
 
     std::size_t nextEvent = 0;
     std::uint64_t escRetrace = 0;  // the last retrace at which Esc was pressed (0 = not yet)

@@ -33,8 +33,3 @@ struct HostObserver {
 struct HostGaveUp {
     int code;
 };
-
-// Thrown by a host told from outside to stop (a signal), at a retrace edge between two passes.
-struct HostStopped {
-    int signal;
-};

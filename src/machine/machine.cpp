@@ -266,16 +266,31 @@ void popf(Machine& machine, CpuFlags flags) {
         cli(machine);
 }
 
-void halt(Machine& machine) {
+void enterHalt(Machine& machine) {
+    machine.halted = true;
     machine.lastAccessWasStatusRead = false;
+}
+
+bool runHalt(Machine& machine) {
+    // A retrace edge passed in the halt ends this part of it, unless it raised an interrupt:
+    // then the program runs again first. The edge due at this very instant counts.
+    const std::uint64_t edge = machine.nextRetrace;
     processEvents(machine, machine.time);
     for (;;) {
         raiseRequests(machine);
         if (machine.interruptsEnabled && picNextIrq(machine.pic) >= 0) {
+            machine.halted = false;
             deliverInterrupts(machine);
-            return;
+            return true;
         }
+        if (machine.nextRetrace != edge) return false;
         waitTo(machine, nextEventTime(machine));
+    }
+}
+
+void halt(Machine& machine) {
+    enterHalt(machine);
+    while (!runHalt(machine)) {
     }
 }
 

@@ -96,10 +96,6 @@ void shipControls(Game& game) {
         if (keyDown(game.keyboard, SC_CTRL)) fireWeapons(game);
         if (keyDown(game.keyboard, SC_ALT)) activatePowerUp(game);
     }
-    // The pause, in every ship state: sit in halt while Space is held, as a DOS program sits
-    // in hlt; the keyboard interrupt clears the entry when Space is released.
-    while (keyDown(game.keyboard, SC_SPACE))
-        halt(game.machine);
 }
 
 void killShip(Game& game) {

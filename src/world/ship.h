@@ -19,8 +19,8 @@ void spawnShip(Game& game, std::int16_t column, std::int16_t row);
 // While entering, the ship glides right 2 pixels a frame; past column 100 it becomes active and
 // the shots, explosions and capsules of the last attempt are cleared.
 void entryGlide(Game& game);
-// Steers the active ship within its bounds, fires on Ctrl, activates a power-up on Alt; then
-// holds the whole game while Space is down, in every ship state.
+// Steers the active ship within its bounds, fires on Ctrl, activates a power-up on Alt. The pause
+// that follows it in the play frame (Space held, in every ship state) is the frame loop's.
 void shipControls(Game& game);
 // Destroys the ship with an explosion, saves the current wave for the restart, costs a life.
 void killShip(Game& game);

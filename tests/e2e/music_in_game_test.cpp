@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "frame/startup.h"
+#include "frame/program.h"
 #include "game/game.h"
 #include "host/headless_host.h"
 #include "machine/machine.h"
@@ -34,11 +34,7 @@ struct GameRun {
         machine->opl.listenerContext = &writes;
         originalTimerVector = machine->vectorTable[8];
         auto game = std::make_unique<Game>(*machine);
-        try {
-            programEntry(*game);
-        } catch (const ProgramExit& exit) {
-            exitCode = exit.code;
-        }
+        exitCode = runProgramToEnd(*game);
     }
     // The chip's registers after every write of the run.
     std::array<std::uint8_t, 256> finalRegisters() const {

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "frame/frame_loop.h"
+#include "frame/program.h"
 #include "frame/startup.h"
 #include "game/game.h"
 #include "host/headless_host.h"
@@ -149,12 +150,7 @@ SoakReport soak(std::uint64_t frames, bool sheltered, std::uint32_t seed = 12345
     report.sheltered = sheltered;
     game->passObserver = checkPass;
     game->passObserverContext = &report;
-    int exitCode = -1;
-    try {
-        programEntry(*game);
-    } catch (const ProgramExit& exit) {
-        exitCode = exit.code;
-    }
+    int exitCode = runProgramToEnd(*game);
     EXPECT_EQ(exitCode, 0);
     EXPECT_EQ(report.faults, 0u) << report.firstFault;
     std::cout << "soak" << (sheltered ? " sheltered" : "") << " (seed " << seed

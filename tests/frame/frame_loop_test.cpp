@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "frame/frame_loop.h"
+#include "frame/program.h"
 #include "frame/startup.h"
 #include "game/game.h"
 #include "host/headless_host.h"
@@ -38,13 +39,7 @@ struct LoopRun {
         game->passObserver = recordPass;
         game->passObserverContext = &recorder;
     }
-    void start() {
-        try {
-            programEntry(*game);
-        } catch (const ProgramExit& e) {
-            exitCode = e.code;
-        }
-    }
+    void start() { exitCode = runProgramToEnd(*game); }
 };
 
 KeyEvent key(std::uint64_t retrace, std::uint8_t code, bool press) {

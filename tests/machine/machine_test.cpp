@@ -239,6 +239,64 @@ TEST(Machine, HaltSleepsUntilAnInterrupt) {
     EXPECT_EQ(machine->time, (65536 * 1000000ull + PIT_CLOCK_HZ - 1) / PIT_CLOCK_HZ + 1);
 }
 
+// A halt in steps stops at each retrace edge that raises nothing, halted, and goes on from there
+// to the same interrupts at the same times as a halt taken whole.
+TEST(Machine, AHaltStopsAtEdgesThatRaiseNothingAndGoesOn) {
+    struct KeyAtRetrace2 : BareHost {
+        void retrace(Machine& machine, std::uint64_t k) override {
+            if (k == 2) keyboardReceive(machine.keyboard, 0x39);
+        }
+    } host;
+    auto machine = freshMachine(&host);
+    Counter ticks, keys;
+    machine->vectorTable[8] = registerHandler(*machine, countingTimer, &ticks);
+    machine->vectorTable[9] = registerHandler(*machine, readingKeyboard, &keys);
+    const std::uint64_t firstTick = (65536 * 1000000ull + PIT_CLOCK_HZ - 1) / PIT_CLOCK_HZ;
+    ASSERT_GT(firstTick, retraceStart(3));
+    ASSERT_LT(firstTick, retraceStart(4));
+
+    enterHalt(*machine);
+    EXPECT_TRUE(machine->halted);
+    EXPECT_FALSE(runHalt(*machine)) << "retrace 1 brings nothing";
+    EXPECT_TRUE(machine->halted);
+    EXPECT_EQ(machine->time, retraceStart(1));
+    EXPECT_TRUE(runHalt(*machine)) << "retrace 2 brings a key byte";
+    EXPECT_FALSE(machine->halted);
+    EXPECT_EQ(keys.calls, 1);
+    EXPECT_EQ(machine->time, retraceStart(2) + 2);  // the handler's two accesses
+
+    enterHalt(*machine);
+    EXPECT_FALSE(runHalt(*machine));
+    EXPECT_EQ(machine->time, retraceStart(3));
+    EXPECT_EQ(ticks.calls, 0);
+    EXPECT_TRUE(runHalt(*machine)) << "the timer wakes it before retrace 4";
+    EXPECT_EQ(ticks.calls, 1);
+    EXPECT_EQ(machine->time, firstTick + 1);
+
+    // The same from a halt taken whole, on a machine of its own.
+    KeyAtRetrace2 otherHost;
+    auto whole = freshMachine(&otherHost);
+    Counter wholeTicks, wholeKeys;
+    whole->vectorTable[8] = registerHandler(*whole, countingTimer, &wholeTicks);
+    whole->vectorTable[9] = registerHandler(*whole, readingKeyboard, &wholeKeys);
+    halt(*whole);
+    EXPECT_EQ(whole->time, retraceStart(2) + 2);
+    halt(*whole);
+    EXPECT_EQ(whole->time, firstTick + 1);
+    EXPECT_FALSE(whole->halted);
+}
+
+// An edge due at the very instant the halt begins is one the halt passes.
+TEST(Machine, AHaltBegunAtAnEdgeStopsThere) {
+    BareHost host;
+    auto machine = freshMachine(&host);
+    machine->time = retraceStart(1);
+    enterHalt(*machine);
+    EXPECT_FALSE(runHalt(*machine));
+    EXPECT_EQ(machine->time, retraceStart(1));
+    EXPECT_EQ(machine->nextRetrace, 2u);
+}
+
 TEST(Machine, VideoBiosAndDosServices) {
     BareHost host;
     auto machine = freshMachine(&host);

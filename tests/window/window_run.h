@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "frame/startup.h"
+#include "frame/program.h"
 #include "game/game.h"
 #include "host/window_host.h"
 
@@ -18,12 +18,7 @@ inline int runInWindow(WindowHost& host, PassObserver observer = nullptr, void* 
     auto game = std::make_unique<Game>(*machine);
     game->passObserver = observer;
     game->passObserverContext = context;
-    int code = -1;
-    try {
-        programEntry(*game);
-    } catch (const ProgramExit& exit) {
-        code = exit.code;
-    }
+    int code = runProgramToEnd(*game);
     host.close();
     return code;
 }
