@@ -113,6 +113,17 @@ constexpr CommandOption OPTIONS[] = {
      }},
     {"--fullscreen", "", "start in fullscreen",
      [](Options& o, std::string_view, std::string&) { return o.fullscreen = true; }},
+    {"--presentation", "MODE",
+     "auto, vsync (the frame each display refresh shows) or exact (every retrace)",
+     [](Options& o, std::string_view v, std::string& e) {
+         Presentation mode;
+         if (!presentationNamed(v, mode)) {
+             e = "--presentation needs auto, vsync or exact, got " + quoted(v);
+             return false;
+         }
+         o.presentation = mode;
+         return true;
+     }},
     pathOption("--config", "FILE", "read the window's settings from FILE (not with --headless)",
                Kind::Path, &Options::config),
     {"--write-config", "", "write the default settings, each explained, to the settings file",
@@ -237,9 +248,9 @@ Settings (window only, never read by --headless): from --config FILE, else
 $XDG_CONFIG_HOME/quorven/quorven.toml (~/.config/quorven/quorven.toml); the
 command line wins over them. Keys and buttons of each control (up, down, left,
 right, fire, power_up, pause, quit), audio volume (0-100) and mute, window
-scale, fullscreen, integer_scaling (whole blocks per game pixel) and
+scale, fullscreen, integer_scaling (whole blocks per game pixel),
 pause_when_unfocused (the game stands still while the window has no focus; on
-by default). A faulty line is a warning and that setting's default.
+by default) and presentation (auto, vsync or exact, as --presentation). A faulty line is a warning and that setting's default.
 The window's size, place and fullscreen state are kept between runs in
 $XDG_STATE_HOME/quorven/ (~/.local/state/...) unless --scale or --fullscreen
 is given.

@@ -3,9 +3,12 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "host/window_settings.h"
 
 // The last retrace --frames and --screenshot accept (over 44 years of play).
 constexpr std::uint64_t MAX_OPTION_RETRACE = 100000000000ull;
@@ -24,6 +27,7 @@ struct Options {
     bool noVga = false;
     int scale = 0;  // 0: the default window size
     bool fullscreen = false;
+    std::optional<Presentation> presentation;  // --presentation MODE (else the settings')
     std::string config;  // --config FILE: the settings file ("" = the default place)
     bool writeConfig = false;
     bool help = false;

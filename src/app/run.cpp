@@ -248,6 +248,7 @@ void startGame(ActiveRun& run) {
             window->scale = options.scale;
             window->startFullscreen = options.fullscreen;
             window->settings = run.settings;
+            if (options.presentation) window->settings.presentation = *options.presentation;
             window->placePath = windowPlacePath();
             window->observer = &run.observer;
             window->screenshotWriter = writeScreenshot;

@@ -94,6 +94,14 @@ struct Reader {
                                     " to " + std::to_string(high) + ": it keeps its default");
     }
 
+    void presentation(const toml::node& node) {
+        std::optional<std::string> name = node.value_exact<std::string>();
+        if (!name || !presentationNamed(*name, settings.presentation))
+            warn(node.source(),
+                 "window.presentation needs \"auto\", \"vsync\" or \"exact\": it "
+                 "keeps its default");
+    }
+
     void audio(const toml::table& values) {
         for (auto&& [key, node] : values) {
             if (key == "volume")
@@ -115,6 +123,8 @@ struct Reader {
                 flag("window.integer_scaling", node, settings.integerScaling);
             else if (key == "pause_when_unfocused")
                 flag("window.pause_when_unfocused", node, settings.pauseWhenUnfocused);
+            else if (key == "presentation")
+                presentation(node);
             else
                 warn(key.source(), "unknown setting \"window." + printable(key.str()) + "\"");
         }
@@ -233,6 +243,13 @@ std::string defaultSettingsText() {
         "integer_scaling = false");
     text += above("true: the game stands still while another window has the focus.",
                   "pause_when_unfocused = true");
+    text += above(
+        "How the pictures meet the display's refreshes (the game runs at 70.086 Hz in every\n"
+        "# mode): \"exact\" shows every retrace, right for a 70 Hz or variable-refresh display;\n"
+        "# \"vsync\" shows the newest picture at each refresh, those that cannot be shown\n"
+        "# spread evenly (one in seven on 60 Hz); \"auto\" is exact at 70 Hz, else vsync.\n"
+        "# --presentation MODE wins over it.",
+        "presentation = \"auto\"");
     return text;
 }
 

@@ -63,7 +63,15 @@ bool WindowHost::start(Machine& machine) {
     opening = this;
     watchDisplay();
     watchOpening(endWhileOpening);
-    bool opened = openVideo() && pictureOpen(picture_, noDisplayReason);
+    bool opened = openVideo();
+    if (opened) {
+        SDL_DisplayMode mode;
+        refreshHz_ = SDL_GetDesktopDisplayMode(0, &mode) == 0 ? mode.refresh_rate : 0;
+        presentation_ = resolvePresentation(settings.presentation, refreshHz_);
+        refresh_ = refreshClockOf(refreshHz_);
+        picture_.vsync = presentation_ == Presentation::VSYNC;
+        opened = pictureOpen(picture_, noDisplayReason);
+    }
     watchOpening(nullptr);
     opening = nullptr;
     if (!opened) return false;
@@ -223,8 +231,27 @@ void WindowHost::retrace(Machine& machine, std::uint64_t k) {
         updateTitle();
     }
     if (observer) observer->retraceStarted(machine, k);
-    picturePresent(picture_, videoMemory(machine), machine.vga.dac.data());
+    present(machine, k);
     if (!displayLost && displayGone()) loseDisplay();
+}
+
+void WindowHost::present(Machine& machine, std::uint64_t k) {
+    if (!picture_.shown) return;
+    ++retraces_;
+    // In vsync, only the picture a refresh of the display will show: the others would be drawn
+    // over unseen, or tear.
+    if (presentation_ == Presentation::VSYNC &&
+        !retraceShown(refresh_, k, static_cast<double>(RETRACE_PERIOD_US)))
+        return;
+    ++presents_;
+    auto before = std::chrono::steady_clock::now();
+    picturePresent(picture_, videoMemory(machine), machine.vga.dac.data());
+    if (!picture_.vsync || picture_.direct || !clockStarted_) return;
+    // A present that waited returned at a refresh: the display's clock, in machine time.
+    auto after = std::chrono::steady_clock::now();
+    if (after - before >= std::chrono::milliseconds(2))
+        refresh_.phaseUs = static_cast<double>(
+            std::chrono::duration_cast<std::chrono::microseconds>(after - origin_).count());
 }
 
 void WindowHost::saveScreenshot(Machine& machine) {
@@ -279,6 +306,11 @@ void WindowHost::waitUntil(Machine& machine, std::uint64_t t) {
 }
 
 void WindowHost::close() {
+    if (std::getenv("QUORVEN_PRESENT_STATS") && retraces_ != 0)
+        std::fprintf(
+            stderr, "quorven: presented %llu of %llu retraces (%s, display at %d Hz)\n",
+            static_cast<unsigned long long>(presents_), static_cast<unsigned long long>(retraces_),
+            PRESENTATION_NAMES[static_cast<std::size_t>(presentation_)].data(), refreshHz_);
     soundClose(sound_);
     inputClose(input_);
     if (displayLost) return;  // the display is gone: nothing on it can be closed

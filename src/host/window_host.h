@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "host/frame_chooser.h"
 #include "host/window_input.h"
 #include "host/window_picture.h"
 #include "host/window_settings.h"
@@ -78,6 +79,10 @@ struct WindowHost : Host {
     std::chrono::steady_clock::time_point titleNoteUntil_{};
     std::chrono::steady_clock::time_point origin_{};  // the wall clock at machine time 0
     bool clockStarted_ = false;
+    Presentation presentation_ = Presentation::EXACT;  // as resolved for the display
+    int refreshHz_ = 0;                                // as SDL reports it (0: unknown)
+    RefreshClock refresh_;
+    std::uint64_t retraces_ = 0, presents_ = 0;  // for QUORVEN_PRESENT_STATS
 
     bool openVideo();
     [[noreturn]] void lostWhileOpening();
@@ -86,6 +91,7 @@ struct WindowHost : Host {
     void windowKey(WindowKey key);
     void setVolume(int volume, bool muted, bool announce);
     void updateTitle();
+    void present(Machine& machine, std::uint64_t k);
     void saveScreenshot(Machine& machine);
     void standStill(Machine& machine);
     void loseDisplay();

@@ -26,6 +26,10 @@ bool drawsInSoftware(SDL_Renderer* renderer) {
            SDL_strstr(text, "Software Rasterizer");
 }
 
+Uint32 rendererFlags(const WindowPicture& picture) {
+    return picture.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
+}
+
 // The window's own pixels, written through the display server's shared memory, in place of the
 // renderer: only where they hold 32-bit RGB as the picture is made.
 bool useWindowSurface(WindowPicture& picture) {
@@ -35,7 +39,7 @@ bool useWindowSurface(WindowPicture& picture) {
     SDL_Surface* surface = SDL_GetWindowSurface(picture.window);
     Uint32 format = surface ? surface->format->format : 0u;
     if (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888) return true;
-    picture.renderer = SDL_CreateRenderer(picture.window, -1, 0);
+    picture.renderer = SDL_CreateRenderer(picture.window, -1, rendererFlags(picture));
     return false;
 }
 
@@ -113,7 +117,8 @@ bool pictureOpen(WindowPicture& picture, std::string& reason) {
     if (picture.window) watchWindow(picture.window);
     {
         QuietStderr quiet;  // OpenGL drivers that are looked for and not there say so
-        if (picture.window) picture.renderer = SDL_CreateRenderer(picture.window, -1, 0);
+        if (picture.window)
+            picture.renderer = SDL_CreateRenderer(picture.window, -1, rendererFlags(picture));
         if (picture.renderer && drawsInSoftware(picture.renderer) && useWindowSurface(picture))
             picture.direct = true;
     }

@@ -27,6 +27,7 @@ struct WindowPicture {
     int surfaceWidth = 0, surfaceHeight = 0;
     PictureScaler scaler;
     bool integerScaling = false;  // every game pixel the same whole block
+    bool vsync = false;           // the renderer waits for the display's refresh to present
     bool shown = false;
     std::string title;
     WindowPlacement placement;

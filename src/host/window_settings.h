@@ -5,6 +5,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/game_controls.h"
@@ -21,6 +22,20 @@ constexpr int DEFAULT_SCALE = 3;  // 960 x 720
 constexpr int MAX_SCALE = 16;
 constexpr int MAX_VOLUME = 100;
 
+// How the window's pictures meet the display's refreshes (host/frame_chooser.h).
+enum class Presentation { AUTO, VSYNC, EXACT };
+inline constexpr std::array<std::string_view, 3> PRESENTATION_NAMES = {"auto", "vsync", "exact"};
+
+// The presentation of a name in PRESENTATION_NAMES; false for any other.
+constexpr bool presentationNamed(std::string_view name, Presentation& into) {
+    for (std::size_t i = 0; i < PRESENTATION_NAMES.size(); ++i)
+        if (PRESENTATION_NAMES[i] == name) {
+            into = static_cast<Presentation>(i);
+            return true;
+        }
+    return false;
+}
+
 struct WindowSettings {
     std::string source;  // the settings file as named, for warnings
     ControlBindings keys = defaultKeys();
@@ -31,6 +46,7 @@ struct WindowSettings {
     bool fullscreen = false;
     bool integerScaling = false;
     bool pauseWhenUnfocused = true;
+    Presentation presentation = Presentation::AUTO;
 
     static ControlBindings defaultKeys() {
         ControlBindings keys;

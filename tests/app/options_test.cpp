@@ -21,10 +21,17 @@ Parsed parse(std::vector<const char*> args) {
 }
 
 const char* const EVERY_OPTION[] = {
-    "--headless",   "--frames",      "--input",   "--record",   "--trace",  "--screenshot",
-    "--wav",        "--vgm",         "--opl-log", "--no-sound", "--no-vga", "--scale",
-    "--fullscreen", "--export-data", "--help",    "--version",
+    "--headless",   "--frames",      "--input",   "--record",   "--trace",        "--screenshot",
+    "--wav",        "--vgm",         "--opl-log", "--no-sound", "--no-vga",       "--scale",
+    "--fullscreen", "--export-data", "--help",    "--version",  "--presentation",
 };
+
+// A value each option takes.
+const char* valueFor(const std::string& name) {
+    if (name == "--screenshot") return "3:a.png";
+    if (name == "--presentation") return "vsync";
+    return "5";
+}
 
 }  // namespace
 
@@ -37,7 +44,7 @@ TEST(Options, HelpShowsEveryOptionOnceAndTheParserTakesEachOne) {
         EXPECT_EQ(help.find(line, at + 1), std::string::npos) << name;
         bool takesValue = help[at + line.size()] != ' ';
         std::vector<const char*> args = {name};
-        if (takesValue) args.push_back(std::string(name) == "--screenshot" ? "3:a.png" : "5");
+        if (takesValue) args.push_back(valueFor(name));
         Parsed once = parse(args);
         if (std::string(name) != "--export-data") {
             EXPECT_TRUE(once.ok) << name << once.error;
@@ -83,6 +90,7 @@ TEST(Options, FaultsSayWhatIsWanted) {
         {{"--frames", "18446744073709551617"},
          "--frames needs a whole number from 1 to 100000000000, got \"18446744073709551617\""},
         {{"--scale", "17"}, "--scale needs a whole number from 1 to 16, got \"17\""},
+        {{"--presentation", "fast"}, "--presentation needs auto, vsync or exact, got \"fast\""},
         {{"--screenshot", "5"},
          "--screenshot needs R:FILE.png with a retrace R from 1 to 100000000000, got \"5\""},
         {{"--export-data", "d", "--headless"}, "--export-data DIR takes no other option"},
@@ -97,4 +105,8 @@ TEST(Options, FaultsSayWhatIsWanted) {
     Parsed top = parse({"--frames", "100000000000", "--screenshot", "100000000000:x"});
     EXPECT_TRUE(top.ok) << top.error;
     EXPECT_EQ(top.options.frames, 100000000000u);
+    EXPECT_FALSE(top.options.presentation) << "not given: the settings' presentation stands";
+    Parsed exact = parse({"--presentation", "exact"});
+    ASSERT_TRUE(exact.ok && exact.options.presentation) << exact.error;
+    EXPECT_EQ(*exact.options.presentation, Presentation::EXACT);
 }

@@ -37,7 +37,7 @@ TEST(SettingsFile, EverySettingIsRead) {
         "[buttons]\npause = [\"x\"]\n"
         "[audio]\nvolume = 35\nmute = true\n"
         "[window]\nscale = 16\nfullscreen = true\ninteger_scaling = true\n"
-        "pause_when_unfocused = false\n");
+        "pause_when_unfocused = false\npresentation = \"vsync\"\n");
     EXPECT_TRUE(r.warnings.empty()) << r.warnings[0];
     EXPECT_EQ(names(r.settings.keys[CONTROL_FIRE]), (std::vector<std::string>{"Z", "Return"}));
     EXPECT_EQ(r.settings.keys[CONTROL_FIRE][1].line, 2);
@@ -53,6 +53,7 @@ TEST(SettingsFile, EverySettingIsRead) {
     EXPECT_TRUE(r.settings.fullscreen);
     EXPECT_TRUE(r.settings.integerScaling);
     EXPECT_FALSE(r.settings.pauseWhenUnfocused);
+    EXPECT_EQ(r.settings.presentation, Presentation::VSYNC);
 }
 
 TEST(SettingsFile, EachFaultIsOneWarningAndTheDefault) {
@@ -73,6 +74,12 @@ TEST(SettingsFile, EachFaultIsOneWarningAndTheDefault) {
              Case{"[window]\nscale = 0\n",
                   "my.toml:2:9: window.scale needs a whole number from 1 to 16: it keeps its "
                   "default"},
+             Case{"[window]\npresentation = \"60hz\"\n",
+                  "my.toml:2:16: window.presentation needs \"auto\", \"vsync\" or \"exact\": it "
+                  "keeps its default"},
+             Case{"[window]\npresentation = 1\n",
+                  "my.toml:2:16: window.presentation needs \"auto\", \"vsync\" or \"exact\": it "
+                  "keeps its default"},
              Case{"[window]\nfulscreen = true\n",
                   "my.toml:2:1: unknown setting \"window.fulscreen\""},
              Case{
@@ -97,6 +104,7 @@ TEST(SettingsFile, EachFaultIsOneWarningAndTheDefault) {
         EXPECT_EQ(r.settings.volume, defaults.volume) << c.text;
         EXPECT_EQ(r.settings.scale, defaults.scale) << c.text;
         EXPECT_EQ(r.settings.mute, defaults.mute) << c.text;
+        EXPECT_EQ(r.settings.presentation, Presentation::AUTO) << c.text;
         EXPECT_EQ(names(r.settings.keys[CONTROL_FIRE]),
                   (std::vector<std::string>{"Left Ctrl", "Right Ctrl"}))
             << c.text;
@@ -128,8 +136,9 @@ TEST(SettingsFile, TheWrittenDefaultsReadBackAsTheDefaultsWithACommentOnEach) {
         EXPECT_EQ(names(r.settings.keys[c]), names(defaults.keys[c]));
         EXPECT_EQ(names(r.settings.buttons[c]), names(defaults.buttons[c]));
     }
-    for (const char* setting : {"volume = 100", "mute = false", "scale = 3", "fullscreen = false",
-                                "integer_scaling = false", "pause_when_unfocused = true"}) {
+    for (const char* setting :
+         {"volume = 100", "mute = false", "scale = 3", "fullscreen = false",
+          "integer_scaling = false", "pause_when_unfocused = true", "presentation = \"auto\""}) {
         std::size_t at = text.find(std::string("\n") + setting + "\n");
         ASSERT_NE(at, std::string::npos) << setting;
         std::size_t comment = text.rfind("\n# ", at);
@@ -152,6 +161,8 @@ TEST(SettingsFile, EverySettingIsDescribedInTheHelpTheReadmeAndTheManual) {
                                          "fullscreen",
                                          "integer_scaling",
                                          "pause_when_unfocused",
+                                         "presentation",
+                                         "--presentation",
                                          "--config",
                                          "--write-config",
                                          "F8",
