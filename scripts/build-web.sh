@@ -26,7 +26,7 @@ fi
 
 tools=(make_palette make_sprites make_icons make_paths make_waves make_font make_texts make_song)
 [ -f "$native/build.ninja" ] || cmake -S . -B "$native" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$native" -j"$(nproc)" --target "${tools[@]}" quorven_icons
+cmake --build "$native" -j"$(nproc)" --target "${tools[@]}" quorven_icons make_app_icon
 
 emcmake cmake -S . -B build-web/cmake -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DQUORVEN_NATIVE_BUILD="$native" ${QUORVEN_WERROR:+-DQUORVEN_WERROR="$QUORVEN_WERROR"} >/dev/null
@@ -35,7 +35,15 @@ cmake --build build-web/cmake -j"$(nproc)"
 site=build-web/site
 rm -rf "$site"
 mkdir -p "$site"
-cp web/index.html web/style.css web/page.js build-web/cmake/quorven.js "$site/"
+cp web/index.html web/style.css web/page.js web/install.js web/manifest.webmanifest build-web/cmake/quorven.js "$site/"
 cp "$native/dist/icons/32x32/quorven.png" "$site/favicon.png"
+# The installed app's icons, drawn from the same art as the desktop's.
+for size in 192 512; do "$native/dist/make_app_icon" "$size" "$site/icon-$size.png"; done
+# The service worker names every file it keeps and a digest of them all: a new build is a new
+# worker, which the browser installs on the next visit.
+files=$(cd "$site" && ls | LC_ALL=C sort)
+version=$(cd "$site" && cat $files | sha256sum | cut -c1-16)
+list=$(printf '"%s", ' $files)
+sed -e "s/@VERSION@/$version/" -e "s/@FILES@/${list%, }/" web/sw.js >"$site/sw.js"
 cp build-web/cmake/quorven-node.js build-web/quorven-node.js
 echo "built $site ($(du -sb "$site" | cut -f1) bytes) and build-web/quorven-node.js"

@@ -95,6 +95,9 @@ test("the page works from file:// too", async () => {
   await page.waitForSelector(`#screen[data-frame="${frame}"]`, { timeout: 20000 });
   const url = await page.evaluate(() => document.getElementById("screen").toDataURL("image/png"));
   assert.ok(decodePng(Buffer.from(url.split(",")[1], "base64")).rgb.equals(expected.rgb));
+  // No manifest and no service worker from the disk: they have nothing to do there.
+  assert.equal(await page.$('link[rel="manifest"]'), null);
+  assert.equal(await page.evaluate(() => navigator.serviceWorker?.controller ?? null), null);
   assert.deepEqual(errors, []);
   await page.close();
 });
