@@ -8,6 +8,12 @@
 
 namespace {
 
+// Tone portamento compares a step with its target in two parts of the frequency word, split at
+// bit 11: key-on and block bits 2-1 first, then block bit 0 with the F-number. The split falls
+// inside the block field; a step that passes the target in either part lands on it.
+constexpr std::uint16_t PORTAMENTO_HIGH_BITS = 0x3800;
+constexpr std::uint16_t PORTAMENTO_LOW_BITS = 0x07FF;
+
 std::uint8_t highNibble(std::uint8_t value) {
     return static_cast<std::uint8_t>(value >> 4);
 }
@@ -30,7 +36,8 @@ void arpeggio(MusicPlayer& player, int channel, std::uint8_t parameter) {
     int note = state.baseNote;
     if (phase == 1) note += highNibble(parameter);
     if (phase == 2) note += lowNibble(parameter);
-    setFrequency(player, channel, noteWord(static_cast<std::uint8_t>(std::min(note, 96))));
+    setFrequency(player, channel,
+                 noteWord(static_cast<std::uint8_t>(std::min<int>(note, HIGHEST_NOTE))));
 }
 
 void slide(MusicPlayer& player, int channel, std::int16_t offset) {
@@ -153,11 +160,13 @@ void stepPortamento(MusicPlayer& player, int channel) {
     std::uint16_t word;
     if (current < target) {
         word = raiseFrequency(current, state.portamentoSpeed);
-        bool keep = (word & 0x3800) < (target & 0x3800) || (word & 0x07FF) < (target & 0x07FF);
+        bool keep = (word & PORTAMENTO_HIGH_BITS) < (target & PORTAMENTO_HIGH_BITS) ||
+                    (word & PORTAMENTO_LOW_BITS) < (target & PORTAMENTO_LOW_BITS);
         if (!keep) word = target;
     } else {
         word = lowerFrequency(current, state.portamentoSpeed);
-        bool keep = (word & 0x3800) > (target & 0x3800) || (word & 0x07FF) > (target & 0x07FF);
+        bool keep = (word & PORTAMENTO_HIGH_BITS) > (target & PORTAMENTO_HIGH_BITS) ||
+                    (word & PORTAMENTO_LOW_BITS) > (target & PORTAMENTO_LOW_BITS);
         if (!keep) word = target;
     }
     setFrequency(player, channel, word);
@@ -170,12 +179,7 @@ void stepVibrato(MusicPlayer& player, int channel, std::uint8_t speed, std::uint
         static_cast<std::uint16_t>((depth * VIBRATO_SINE[state.vibratoPhase & 31]) >> 7);
     std::uint16_t word = (state.vibratoPhase & 0x20) ? raiseFrequency(state.frequency, offset)
                                                      : lowerFrequency(state.frequency, offset);
-    std::uint8_t keyReg = static_cast<std::uint8_t>(REG_KEY_BLOCK + channel);
-    writeOplCached(player, static_cast<std::uint8_t>(REG_FNUMBER_LOW + channel),
-                   static_cast<std::uint8_t>(word & 0xFF));
-    writeOplCached(player, keyReg,
-                   static_cast<std::uint8_t>((player.oplShadow[keyReg] & KEY_ON_REGISTER_BIT) |
-                                             ((word >> 8) & 0x1F)));
+    writeFrequencyRegisters(player, channel, word);
 }
 
 void slideVolume(MusicPlayer& player, int channel, std::uint8_t parameter) {

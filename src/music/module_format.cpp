@@ -1,6 +1,7 @@
 #include "music/module_format.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -66,6 +67,12 @@ const std::uint8_t* instrumentRecord(const MusicModule& module, std::uint8_t ins
     std::uint8_t index =
         static_cast<std::uint8_t>(std::clamp<int>(instrument, 1, INSTRUMENT_COUNT) - 1);
     return module.image + MODULE_INSTRUMENTS + INSTRUMENT_RECORD_SIZE * index;
+}
+
+InstrumentRecord readInstrument(const MusicModule& module, std::uint8_t instrument) {
+    InstrumentRecord record;
+    std::memcpy(&record, instrumentRecord(module, instrument), sizeof record);
+    return record;
 }
 
 const std::uint8_t* patternTrackRow(const MusicModule& module, std::uint8_t pattern) {

@@ -62,12 +62,41 @@ static_assert(MODULE_ARPEGGIO_COMMANDS + 256 == MODULE_TRACK_ORDER);
 static_assert(MODULE_TRACK_ORDER + PATTERN_COUNT * CHANNEL_COUNT == MODULE_CHANNEL_MASK);
 static_assert(MODULE_CHANNEL_MASK + 2 == MODULE_TRACKS);
 
-// Instrument record bytes.
-constexpr int INSTRUMENT_FEEDBACK = 0;         // to C0h + channel
-constexpr int INSTRUMENT_MODULATOR_LEVEL = 9;  // key-scale bits and level, to 40h + modulator
-constexpr int INSTRUMENT_CARRIER_LEVEL = 10;
-constexpr int INSTRUMENT_ARPEGGIO_START = 11;
-constexpr int INSTRUMENT_ARPEGGIO_SPEED = 12;
+// An instrument record, byte by byte. Bytes 0-10 are register values for the channel that plays
+// it; each operator register comes as a pair, the modulator's byte and then the carrier's.
+//
+//   0      feedback and connection       to C0h + channel
+//   1, 2   character (AM VIB EGT KSR MULT) to 20h + operator
+//   3, 4   attack and decay rates         to 60h + operator
+//   5, 6   sustain level, release rate    to 80h + operator
+//   7, 8   waveform                       to E0h + operator
+//   9, 10  key-scale bits (7-6) to 40h + operator; level bits (5-0): the channel's starting level
+//   11     arpeggio list start position, 0 = no list
+//   12     arpeggio speed, ticks between list steps (0 counts as 1)
+//   13-14  not read
+struct OperatorPair {
+    std::uint8_t modulator;
+    std::uint8_t carrier;
+};
+struct InstrumentRecord {
+    std::uint8_t feedback;
+    OperatorPair character;
+    OperatorPair attackDecay;
+    OperatorPair sustainRelease;
+    OperatorPair waveform;
+    OperatorPair level;
+    std::uint8_t arpeggioStart;
+    std::uint8_t arpeggioSpeed;
+    std::uint8_t unread[2];
+};
+static_assert(sizeof(InstrumentRecord) == INSTRUMENT_RECORD_SIZE);
+static_assert(offsetof(InstrumentRecord, character) == 1);
+static_assert(offsetof(InstrumentRecord, attackDecay) == 3);
+static_assert(offsetof(InstrumentRecord, sustainRelease) == 5);
+static_assert(offsetof(InstrumentRecord, waveform) == 7);
+static_assert(offsetof(InstrumentRecord, level) == 9);
+static_assert(offsetof(InstrumentRecord, arpeggioStart) == 11);
+static_assert(offsetof(InstrumentRecord, arpeggioSpeed) == 12);
 
 // Arpeggio list commands (values 0..44 other than these set waveforms or do nothing).
 constexpr std::uint8_t ARPEGGIO_RESTRIKE = 251;
@@ -129,6 +158,8 @@ std::uint8_t orderEntry(const MusicModule& module, std::uint8_t position);  // p
 std::uint16_t moduleTempo(const MusicModule& module);
 std::uint16_t channelMask(const MusicModule& module);
 const std::uint8_t* instrumentRecord(const MusicModule& module, std::uint8_t instrument);  // 1..31
+// The record at instrumentRecord, by field.
+InstrumentRecord readInstrument(const MusicModule& module, std::uint8_t instrument);
 const std::uint8_t* patternTrackRow(const MusicModule& module, std::uint8_t pattern);  // 9 bytes
 std::uint8_t arpeggioCommand(const MusicModule& module, std::uint8_t position);
 std::uint8_t arpeggioValue(const MusicModule& module, std::uint8_t position);

@@ -20,18 +20,26 @@ std::uint8_t highByte(std::uint16_t word) {
     return static_cast<std::uint8_t>(word >> 8);
 }
 int blockOf(std::uint16_t word) {
-    return (word >> 10) & 7;
+    return (word >> BLOCK_SHIFT) & HIGHEST_BLOCK;
 }
 
 std::uint16_t composeWord(std::int16_t fnumber, int block, std::uint16_t original) {
-    return static_cast<std::uint16_t>((fnumber & 0x3FF) | (block << 10) | (original & KEY_ON_BIT));
+    return static_cast<std::uint16_t>((fnumber & FNUMBER_BITS) | (block << BLOCK_SHIFT) |
+                                      (original & KEY_ON_BIT));
 }
 
 // Writes a level register: key-scale bits as the chip last received them, level scaled.
 void writeLevel(MusicPlayer& player, std::uint8_t levelReg, std::uint8_t level) {
-    writeOplCached(
-        player, levelReg,
-        static_cast<std::uint8_t>((player.oplShadow[levelReg] & 0xC0) | scaleLevel(player, level)));
+    writeOplCached(player, levelReg,
+                   static_cast<std::uint8_t>((player.oplShadow[levelReg] & KEY_SCALE_LEVEL_BITS) |
+                                             scaleLevel(player, level)));
+}
+
+// The modulator's and the carrier's byte of one operator register.
+void writeOperatorPair(MusicPlayer& player, std::uint8_t base, int channel, OperatorPair pair) {
+    std::uint8_t mod = modulatorOf(channel);
+    writeOplCached(player, reg(base, mod), pair.modulator);
+    writeOplCached(player, reg(base, mod + CARRIER_OFFSET), pair.carrier);
 }
 
 void writeChannelLevels(MusicPlayer& player, int channel) {
@@ -50,40 +58,38 @@ std::uint8_t scaleLevel(const MusicPlayer& player, std::uint8_t attenuation) {
 void setChannelLevels(MusicPlayer& player, int channel, std::uint8_t modulator,
                       std::uint8_t carrier) {
     ChannelState& state = player.channels[channel];
-    state.modulatorLevel = modulator & 0x3F;
-    state.carrierLevel = carrier & 0x3F;
+    state.modulatorLevel = modulator & TOTAL_LEVEL_BITS;
+    state.carrierLevel = carrier & TOTAL_LEVEL_BITS;
     writeChannelLevels(player, channel);
 }
 
 void applyInstrumentLevels(MusicPlayer& player, int channel, std::uint8_t instrument) {
-    const std::uint8_t* record = instrumentRecord(channelModule(player, channel), instrument);
-    setChannelLevels(player, channel, record[INSTRUMENT_MODULATOR_LEVEL] & 0x3F,
-                     record[INSTRUMENT_CARRIER_LEVEL] & 0x3F);
+    InstrumentRecord record = readInstrument(channelModule(player, channel), instrument);
+    setChannelLevels(player, channel, record.level.modulator & TOTAL_LEVEL_BITS,
+                     record.level.carrier & TOTAL_LEVEL_BITS);
 }
 
 void loadInstrument(MusicPlayer& player, int channel, std::uint8_t instrument) {
     ChannelState& state = player.channels[channel];
-    const std::uint8_t* r = instrumentRecord(channelModule(player, channel), instrument);
-    state.arpeggioPosition = r[INSTRUMENT_ARPEGGIO_START];
+    InstrumentRecord record = readInstrument(channelModule(player, channel), instrument);
+    state.arpeggioPosition = record.arpeggioStart;
     state.arpeggioCountdown = 0;
-    state.arpeggioSpeed = r[INSTRUMENT_ARPEGGIO_SPEED] ? r[INSTRUMENT_ARPEGGIO_SPEED] : 1;
+    state.arpeggioSpeed = record.arpeggioSpeed ? record.arpeggioSpeed : 1;
 
     std::uint8_t mod = modulatorOf(channel);
     std::uint8_t car = static_cast<std::uint8_t>(mod + CARRIER_OFFSET);
-    writeOplCached(player, reg(REG_FEEDBACK, channel), r[0]);
-    writeOplCached(player, reg(REG_CHARACTER, mod), r[1]);
-    writeOplCached(player, reg(REG_CHARACTER, car), r[2]);
-    writeOplCached(player, reg(REG_ATTACK_DECAY, mod), r[3]);
-    writeOplCached(player, reg(REG_ATTACK_DECAY, car), r[4]);
-    writeOplCached(player, reg(REG_SUSTAIN_RELEASE, mod), r[5]);
-    writeOplCached(player, reg(REG_SUSTAIN_RELEASE, car), r[6]);
-    writeOplCached(player, reg(REG_WAVEFORM, mod), r[7]);
-    writeOplCached(player, reg(REG_WAVEFORM, car), r[8]);
+    writeOplCached(player, reg(REG_FEEDBACK, channel), record.feedback);
+    writeOperatorPair(player, REG_CHARACTER, channel, record.character);
+    writeOperatorPair(player, REG_ATTACK_DECAY, channel, record.attackDecay);
+    writeOperatorPair(player, REG_SUSTAIN_RELEASE, channel, record.sustainRelease);
+    writeOperatorPair(player, REG_WAVEFORM, channel, record.waveform);
+    // The record's key-scale bits with the channel's own levels (the record's levels reached the
+    // channel when a row named the instrument).
     writeOplCached(player, reg(REG_LEVEL, mod),
-                   static_cast<std::uint8_t>((r[INSTRUMENT_MODULATOR_LEVEL] & 0xC0) |
+                   static_cast<std::uint8_t>((record.level.modulator & KEY_SCALE_LEVEL_BITS) |
                                              scaleLevel(player, state.modulatorLevel)));
     writeOplCached(player, reg(REG_LEVEL, car),
-                   static_cast<std::uint8_t>((r[INSTRUMENT_CARRIER_LEVEL] & 0xC0) |
+                   static_cast<std::uint8_t>((record.level.carrier & KEY_SCALE_LEVEL_BITS) |
                                              scaleLevel(player, state.carrierLevel)));
 }
 
@@ -111,12 +117,16 @@ void keyOn(MusicPlayer& player, int channel) {
                    static_cast<std::uint8_t>(player.oplShadow[keyReg] | KEY_ON_REGISTER_BIT));
 }
 
-void setFrequency(MusicPlayer& player, int channel, std::uint16_t word) {
+void writeFrequencyRegisters(MusicPlayer& player, int channel, std::uint16_t word) {
     std::uint8_t keyReg = reg(REG_KEY_BLOCK, channel);
     writeOplCached(player, reg(REG_FNUMBER_LOW, channel), lowByte(word));
     writeOplCached(player, keyReg,
                    static_cast<std::uint8_t>((player.oplShadow[keyReg] & KEY_ON_REGISTER_BIT) |
-                                             (highByte(word) & 0x1F)));
+                                             (highByte(word) & (BLOCK_BITS | FNUMBER_HIGH_BITS))));
+}
+
+void setFrequency(MusicPlayer& player, int channel, std::uint16_t word) {
+    writeFrequencyRegisters(player, channel, word);
     player.channels[channel].frequency = word;
 }
 
@@ -128,11 +138,11 @@ void setFrequencyWithOffset(MusicPlayer& player, int channel, std::uint16_t word
 }
 
 std::uint16_t raiseFrequency(std::uint16_t word, std::uint16_t amount) {
-    std::int16_t f = wrapAdd16(word & 0x3FF, amount);
+    std::int16_t f = wrapAdd16(word & FNUMBER_BITS, amount);
     int block = blockOf(word);
     if (f < FNUM_CARRY_UP) return composeWord(f, block, word);
     do {
-        if (block == 7) return word;
+        if (block == HIGHEST_BLOCK) return word;
         f = static_cast<std::int16_t>(f >> 1);
         ++block;
     } while (f > FNUM_CARRY_UP);
@@ -140,7 +150,7 @@ std::uint16_t raiseFrequency(std::uint16_t word, std::uint16_t amount) {
 }
 
 std::uint16_t lowerFrequency(std::uint16_t word, std::uint16_t amount) {
-    std::int16_t difference = wrapSub16(word & 0x3FF, amount);
+    std::int16_t difference = wrapSub16(word & FNUMBER_BITS, amount);
     int block = blockOf(word);
     if (difference > FNUM_CARRY_DOWN) return composeWord(difference, block, word);
     // Doubled without wrapping: a pitch below zero never climbs back into the range, so it falls
@@ -157,13 +167,16 @@ std::uint16_t lowerFrequency(std::uint16_t word, std::uint16_t amount) {
 void silenceChannel(MusicPlayer& player, int channel) {
     std::uint8_t mod = modulatorOf(channel);
     std::uint8_t car = static_cast<std::uint8_t>(mod + CARRIER_OFFSET);
+    // Fastest attack, decay and release, lowest sustain level.
     writeOplCached(player, reg(REG_ATTACK_DECAY, mod), 0xFF);
     writeOplCached(player, reg(REG_ATTACK_DECAY, car), 0xFF);
     writeOplCached(player, reg(REG_SUSTAIN_RELEASE, mod), 0xFF);
     writeOplCached(player, reg(REG_SUSTAIN_RELEASE, car), 0xFF);
-    writeOplCached(player, reg(REG_KEY_BLOCK, channel), 0x20);
+    // A key-on at F-number 0, block 0, with the modulator fully attenuated; then the key off.
+    writeOplCached(player, reg(REG_KEY_BLOCK, channel), KEY_ON_REGISTER_BIT);
     std::uint8_t levelReg = reg(REG_LEVEL, mod);
-    writeOplCached(player, levelReg, static_cast<std::uint8_t>(player.oplShadow[levelReg] | 0x3F));
+    writeOplCached(player, levelReg,
+                   static_cast<std::uint8_t>(player.oplShadow[levelReg] | TOTAL_LEVEL_BITS));
     writeOplCached(player, reg(REG_KEY_BLOCK, channel), 0x00);
 }
 

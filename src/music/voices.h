@@ -22,6 +22,9 @@ constexpr std::array<std::uint8_t, 9> OPERATOR_OFFSETS = {0x00, 0x01, 0x02, 0x08
 constexpr std::uint8_t CARRIER_OFFSET = 3;
 constexpr std::int16_t FNUM_CARRY_UP = 647;
 constexpr std::int16_t FNUM_CARRY_DOWN = 343;
+constexpr std::uint16_t FNUMBER_BITS = 0x03FF;
+constexpr int BLOCK_SHIFT = 10;
+constexpr int HIGHEST_BLOCK = 7;
 constexpr std::uint16_t KEY_ON_BIT = 0x2000;
 constexpr std::uint8_t HIGHEST_NOTE = 96;
 constexpr std::uint8_t FULL_MASTER_VOLUME = 64;
@@ -32,8 +35,8 @@ constexpr std::array<std::uint16_t, 113> NOTE_TABLE = [] {
     std::array<std::uint16_t, 113> table{};
     for (int n = 1; n <= 112; ++n) {
         int k = (n <= HIGHEST_NOTE ? n : HIGHEST_NOTE) - 1;
-        table[n] =
-            static_cast<std::uint16_t>(KEY_ON_BIT | ((k / 12) << 10) | NOTE_FNUMBERS[k % 12]);
+        table[n] = static_cast<std::uint16_t>(KEY_ON_BIT | ((k / 12) << BLOCK_SHIFT) |
+                                              NOTE_FNUMBERS[k % 12]);
     }
     return table;
 }();
@@ -83,6 +86,9 @@ void keyOff(MusicPlayer& player, int channel);
 void keyOn(MusicPlayer& player, int channel);
 // Moves the pitch to `word`, leaving the key state as it is.
 void setFrequency(MusicPlayer& player, int channel, std::uint16_t word);
+// What setFrequency sends to the chip, without storing `word` as the channel's frequency: the
+// vibrato wobbles around that frequency and leaves it as it was.
+void writeFrequencyRegisters(MusicPlayer& player, int channel, std::uint16_t word);
 // setFrequency after raising (offset >= 0) or lowering (offset < 0) the word by |offset|.
 void setFrequencyWithOffset(MusicPlayer& player, int channel, std::uint16_t word,
                             std::int16_t offset);

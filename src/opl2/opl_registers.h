@@ -41,7 +41,7 @@
 
 constexpr int OPL_REGISTERS = 256;
 
-// ---- Register fields, one accessor per field of the map above ------------------------------
+// ---- Register fields, one mask and one accessor per field of the map above -----------------
 
 using OplRegisterFile = std::array<std::uint8_t, OPL_REGISTERS>;
 
@@ -71,6 +71,20 @@ constexpr std::uint8_t DEEP_VIBRATO_BIT = 0x40;        // BDh
 constexpr std::uint8_t RHYTHM_BIT = 0x20;              // BDh
 constexpr std::uint8_t DRUM_KEY_BITS = 0x1F;           // BDh
 constexpr std::uint8_t KEY_ON_REGISTER_BIT = 0x20;     // B0h + channel
+constexpr std::uint8_t BLOCK_BITS = 0x1C;              // B0h + channel
+constexpr std::uint8_t FNUMBER_HIGH_BITS = 0x03;       // B0h + channel
+constexpr std::uint8_t FEEDBACK_BITS = 0x0E;           // C0h + channel
+constexpr std::uint8_t ADDITIVE_BIT = 0x01;            // C0h + channel
+constexpr std::uint8_t TREMOLO_BIT = 0x80;             // 20h + operator
+constexpr std::uint8_t VIBRATO_BIT = 0x40;             // 20h + operator
+constexpr std::uint8_t SUSTAINED_BIT = 0x20;           // 20h + operator
+constexpr std::uint8_t KEY_SCALE_RATE_BIT = 0x10;      // 20h + operator
+constexpr std::uint8_t MULTIPLE_BITS = 0x0F;           // 20h + operator
+constexpr std::uint8_t KEY_SCALE_LEVEL_BITS = 0xC0;    // 40h + operator
+constexpr std::uint8_t TOTAL_LEVEL_BITS = 0x3F;        // 40h + operator
+constexpr std::uint8_t HIGH_RATE_BITS = 0xF0;          // 60h, 80h + operator: AR, SL
+constexpr std::uint8_t LOW_RATE_BITS = 0x0F;           // 60h, 80h + operator: DR, RR
+constexpr std::uint8_t WAVEFORM_BITS = 0x03;           // E0h + operator
 
 // 01h, 08h, BDh.
 constexpr bool waveSelectEnabled(const OplRegisterFile& r) {
@@ -98,52 +112,53 @@ constexpr std::uint8_t drumKeys(const OplRegisterFile& r) {
 
 // Channel c: A0h+c, B0h+c, C0h+c.
 constexpr std::uint32_t channelFNumber(const OplRegisterFile& r, int c) {
-    return r[REG_FNUMBER_LOW + c] | (static_cast<std::uint32_t>(r[REG_KEY_BLOCK + c] & 3) << 8);
+    return r[REG_FNUMBER_LOW + c] |
+           (static_cast<std::uint32_t>(r[REG_KEY_BLOCK + c] & FNUMBER_HIGH_BITS) << 8);
 }
 constexpr std::uint32_t channelBlock(const OplRegisterFile& r, int c) {
-    return (r[REG_KEY_BLOCK + c] >> 2) & 7u;
+    return (r[REG_KEY_BLOCK + c] & BLOCK_BITS) >> 2;
 }
 constexpr bool channelKeyOn(const OplRegisterFile& r, int c) {
     return r[REG_KEY_BLOCK + c] & KEY_ON_REGISTER_BIT;
 }
 constexpr std::uint32_t channelFeedback(const OplRegisterFile& r, int c) {
-    return (r[REG_FEEDBACK + c] >> 1) & 7u;
+    return (r[REG_FEEDBACK + c] & FEEDBACK_BITS) >> 1;
 }
 constexpr bool channelAdditive(const OplRegisterFile& r, int c) {
-    return r[REG_FEEDBACK + c] & 1;
+    return r[REG_FEEDBACK + c] & ADDITIVE_BIT;
 }
 
 // The operator at register offset o: 20h+o, 40h+o, 60h+o, 80h+o.
 constexpr bool opTremolo(const OplRegisterFile& r, int o) {
-    return r[REG_CHARACTER + o] & 0x80;
+    return r[REG_CHARACTER + o] & TREMOLO_BIT;
 }
 constexpr bool opVibrato(const OplRegisterFile& r, int o) {
-    return r[REG_CHARACTER + o] & 0x40;
+    return r[REG_CHARACTER + o] & VIBRATO_BIT;
 }
 constexpr bool opSustained(const OplRegisterFile& r, int o) {
-    return r[REG_CHARACTER + o] & 0x20;
+    return r[REG_CHARACTER + o] & SUSTAINED_BIT;
 }
 constexpr bool opKeyScaleRate(const OplRegisterFile& r, int o) {
-    return r[REG_CHARACTER + o] & 0x10;
+    return r[REG_CHARACTER + o] & KEY_SCALE_RATE_BIT;
 }
 constexpr std::uint32_t opMultiple(const OplRegisterFile& r, int o) {
-    return r[REG_CHARACTER + o] & 0x0Fu;
+    return r[REG_CHARACTER + o] & MULTIPLE_BITS;
 }
 constexpr std::uint32_t opKeyScaleLevel(const OplRegisterFile& r, int o) {
-    return r[REG_LEVEL + o] >> 6;
+    return (r[REG_LEVEL + o] & KEY_SCALE_LEVEL_BITS) >> 6;
 }
 constexpr std::uint32_t opTotalLevel(const OplRegisterFile& r, int o) {
-    return r[REG_LEVEL + o] & 0x3Fu;
+    return r[REG_LEVEL + o] & TOTAL_LEVEL_BITS;
 }
 constexpr std::uint32_t opAttackRate(const OplRegisterFile& r, int o) {
-    return r[REG_ATTACK_DECAY + o] >> 4;
+    return (r[REG_ATTACK_DECAY + o] & HIGH_RATE_BITS) >> 4;
 }
 constexpr std::uint32_t opDecayRate(const OplRegisterFile& r, int o) {
-    return r[REG_ATTACK_DECAY + o] & 0x0Fu;
+    return r[REG_ATTACK_DECAY + o] & LOW_RATE_BITS;
 }
 constexpr std::uint32_t opSustainLevel(const OplRegisterFile& r, int o) {
-    return r[REG_SUSTAIN_RELEASE + o] >> 4;
+    return (r[REG_SUSTAIN_RELEASE + o] & HIGH_RATE_BITS) >> 4;
 }
 constexpr std::uint32_t opReleaseRate(const OplRegisterFile& r, int o) {
-    return r[REG_SUSTAIN_RELEASE + o] & 0x0Fu;
+    return r[REG_SUSTAIN_RELEASE + o] & LOW_RATE_BITS;
 }

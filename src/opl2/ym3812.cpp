@@ -675,7 +675,7 @@ void ym3812Write(Ym3812& chip, std::uint8_t reg, std::uint8_t value) {
     if (reg >= REG_WAVEFORM && reg <= REG_WAVEFORM_LAST && waveSelectEnabled(chip.regs)) {
         int offset = reg - REG_WAVEFORM;
         int n = offset - 2 * (offset / 8);
-        if (offset % 8 < 6) chip.waveSelect[n] = value & 3;
+        if (offset % 8 < 6) chip.waveSelect[n] = value & WAVEFORM_BITS;
     }
     if (reg >= REG_TIMER1 && reg <= REG_TIMER_CONTROL)
         oplTimersWrite(chip.timers, reg, value, chip.samples * OPL_CLOCKS_PER_SAMPLE);
