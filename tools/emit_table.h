@@ -1,5 +1,6 @@
 // Helpers shared by the build-time converters: reading a source with line numbers, failing with
-// the place of the fault, and writing a byte table as a C++ header.
+// the place of the fault, laying out little-endian fields and writing a byte table as a C++
+// header.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +10,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "core/little_endian.h"
 
 struct SourceLine {
     int number;
@@ -37,6 +40,16 @@ inline std::vector<SourceLine> readSourceLines(const std::string& path) {
         lines.push_back({number, text});
     }
     return lines;
+}
+
+// Appends the low 16 or 32 bits of `value`, little-endian (a negative value in two's complement).
+inline void appendLe16(std::vector<std::uint8_t>& bytes, std::int64_t value) {
+    bytes.resize(bytes.size() + 2);
+    writeLe16(&bytes[bytes.size() - 2], static_cast<std::uint16_t>(value));
+}
+inline void appendLe32(std::vector<std::uint8_t>& bytes, std::int64_t value) {
+    bytes.resize(bytes.size() + 4);
+    writeLe32(&bytes[bytes.size() - 4], static_cast<std::uint32_t>(value));
 }
 
 // Writes `header` with `inline constexpr std::array<std::uint8_t, N> name = {...};`.

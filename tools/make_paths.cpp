@@ -89,12 +89,6 @@ std::vector<Point> pathPoints(int path) {
     return points;
 }
 
-void appendInt16(std::vector<std::uint8_t>& bytes, int value) {
-    std::uint16_t raw = static_cast<std::uint16_t>(value);
-    bytes.push_back(static_cast<std::uint8_t>(raw & 0xFF));
-    bytes.push_back(static_cast<std::uint8_t>(raw >> 8));
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -105,8 +99,8 @@ int main(int argc, char** argv) {
     std::vector<std::uint8_t> bytes;
     for (int path = 0; path < PATH_COUNT; ++path) {
         for (const Point& point : pathPoints(path)) {
-            appendInt16(bytes, point.x);
-            appendInt16(bytes, point.y);
+            appendLe16(bytes, point.x);
+            appendLe16(bytes, point.y);
         }
     }
     writeByteTable(argv[1], "PATH_POINT_BYTES", bytes,

@@ -150,26 +150,9 @@ Entry readEntry(Reader& in) {
     return entry;
 }
 
-void append16(std::vector<std::uint8_t>& bytes, std::int64_t value) {
-    std::uint16_t raw = static_cast<std::uint16_t>(value);
-    bytes.push_back(static_cast<std::uint8_t>(raw & 0xFF));
-    bytes.push_back(static_cast<std::uint8_t>(raw >> 8));
-}
-
-void append32(std::vector<std::uint8_t>& bytes, std::int64_t value) {
-    std::uint32_t raw = static_cast<std::uint32_t>(value);
-    append16(bytes, raw & 0xFFFF);
-    append16(bytes, raw >> 16);
-}
-
-}  // namespace
-
-int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: make_waves waves.txt wave_script.h\n");
-        return 2;
-    }
-    std::string source = argv[1];
+// The waves of the source, checked: numbered in order, each with enemies, and the script closed
+// by its "end" line.
+std::vector<Wave> readScript(const std::string& source) {
     std::vector<Wave> waves;
     // The script ends with its own "end" line: a file cut short anywhere (after a wave, inside
     // one) lacks it and stops the build rather than building a shorter game.
@@ -212,22 +195,35 @@ int main(int argc, char** argv) {
                "the script stops after " + std::to_string(waves.size()) +
                    (waves.size() == 1 ? " wave" : " waves") + " without its end line: it holds " +
                    std::to_string(WAVE_COUNT) + " waves, then \"end\"");
+    return waves;
+}
 
+std::vector<std::uint8_t> encodeScript(const std::vector<Wave>& waves) {
     std::vector<std::uint8_t> bytes;
     for (const Wave& wave : waves) {
-        append16(bytes, 1);
-        append16(bytes, wave.mode);
-        append32(bytes, wave.scrollStart);
-        append32(bytes, wave.scrollEnd);
-        append32(bytes, wave.scrollStep);
-        append16(bytes, static_cast<std::int64_t>(wave.entries.size()));
+        appendLe16(bytes, 1);
+        appendLe16(bytes, wave.mode);
+        appendLe32(bytes, wave.scrollStart);
+        appendLe32(bytes, wave.scrollEnd);
+        appendLe32(bytes, wave.scrollStep);
+        appendLe16(bytes, static_cast<std::int64_t>(wave.entries.size()));
         for (const Entry& e : wave.entries)
             for (int value : {e.frameSet, e.frameOffset, e.classId, e.path, e.startPoint, e.delay,
                               e.baseX, e.baseY})
-                append16(bytes, value);
+                appendLe16(bytes, value);
     }
-    append16(bytes, 0xFFFF);
-    writeByteTable(argv[2], "WAVE_SCRIPT", bytes,
+    appendLe16(bytes, 0xFFFF);
+    return bytes;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: make_waves waves.txt wave_script.h\n");
+        return 2;
+    }
+    writeByteTable(argv[2], "WAVE_SCRIPT", encodeScript(readScript(argv[1])),
                    "the wave script, WaveRecords ending with the end marker FFFFh");
     return 0;
 }

@@ -2,12 +2,9 @@
 
 #include <map>
 
-namespace {
+#include "core/little_endian.h"
 
-void put16(std::vector<std::uint8_t>& image, std::size_t offset, std::uint16_t value) {
-    image[offset] = static_cast<std::uint8_t>(value & 0xFF);
-    image[offset + 1] = static_cast<std::uint8_t>(value >> 8);
-}
+namespace {
 
 using TrackBytes = std::array<std::uint8_t, TRACK_SIZE>;
 
@@ -73,15 +70,15 @@ std::vector<std::uint8_t> buildModule(const SongSource& song) {
         image[MODULE_ORDER_LIST + i] = song.order[i];
         if (!used[song.order[i]]) used[song.order[i]] = true, ++patternsUsed;
     }
-    put16(image, MODULE_PATTERNS_USED, static_cast<std::uint16_t>(patternsUsed));
+    writeLe16(&image[MODULE_PATTERNS_USED], static_cast<std::uint16_t>(patternsUsed));
     image[MODULE_SONG_LENGTH] = static_cast<std::uint8_t>(song.order.size());
     image[MODULE_RESTART_POSITION] = static_cast<std::uint8_t>(song.restart);
-    put16(image, MODULE_TEMPO, static_cast<std::uint16_t>(song.tempo));
+    writeLe16(&image[MODULE_TEMPO], static_cast<std::uint16_t>(song.tempo));
     // The arpeggio lists stay empty: the source gives no instrument a list.
     for (int p = 0; p < SONG_PATTERNS; ++p)
         for (int c = 0; c < SONG_CHANNELS; ++c)
             image[MODULE_TRACK_ORDER + SONG_CHANNELS * p + c] = trackOrder[p][c];
-    put16(image, MODULE_CHANNEL_MASK, MODULE_ALL_CHANNELS);
+    writeLe16(&image[MODULE_CHANNEL_MASK], MODULE_ALL_CHANNELS);
     for (std::size_t t = 0; t < tracks.size(); ++t)
         for (std::size_t i = 0; i < TRACK_SIZE; ++i)
             image[MODULE_TRACKS + TRACK_SIZE * t + i] = (*tracks[t])[i];

@@ -4,52 +4,45 @@
 #include <array>
 
 #include "app/output_file.h"
+#include "app/wav_format.h"
+#include "core/little_endian.h"
 #include "machine/opl2_card.h"
 
 namespace {
 
-constexpr std::size_t WAV_HEADER_SIZE = 44;
 constexpr std::size_t RENDER_CHUNK = 4096;
-
-void put16(std::uint8_t* at, std::uint32_t value) {
-    at[0] = static_cast<std::uint8_t>(value);
-    at[1] = static_cast<std::uint8_t>(value >> 8);
-}
-
-void put32(std::uint8_t* at, std::uint32_t value) {
-    put16(at, value & 0xFFFF);
-    put16(at + 2, value >> 16);
-}
 
 std::array<std::uint8_t, WAV_HEADER_SIZE> wavHeader(std::uint64_t samples) {
     std::array<std::uint8_t, WAV_HEADER_SIZE> h{};
-    std::uint32_t dataBytes = static_cast<std::uint32_t>(
-        std::min<std::uint64_t>(2 * samples, 0xFFFFFFFFu - (WAV_HEADER_SIZE - 8)));
-    std::copy_n("RIFF", 4, h.begin());
-    put32(&h[4], static_cast<std::uint32_t>(WAV_HEADER_SIZE - 8) + dataBytes);
-    std::copy_n("WAVEfmt ", 8, h.begin() + 8);
-    put32(&h[16], 16);  // format chunk size
-    put16(&h[20], 1);   // PCM
-    put16(&h[22], 1);   // mono
-    put32(&h[24], WAV_SAMPLE_RATE);
-    put32(&h[28], 2 * WAV_SAMPLE_RATE);  // bytes per second
-    put16(&h[32], 2);                    // bytes per frame
-    put16(&h[34], 16);                   // bits per sample
-    std::copy_n("data", 4, h.begin() + 36);
-    put32(&h[40], dataBytes);
+    // A capture too long for the 32-bit sizes keeps the largest size they hold.
+    std::uint32_t dataBytes = static_cast<std::uint32_t>(std::min<std::uint64_t>(
+        WAV_FRAME_BYTES * samples, 0xFFFFFFFFu - (WAV_HEADER_SIZE - WAV_RIFF_SIZE_BASE)));
+    std::copy_n("RIFF", 4, &h[WAV_RIFF_AT]);
+    writeLe32(&h[WAV_RIFF_SIZE_AT],
+              static_cast<std::uint32_t>(WAV_HEADER_SIZE - WAV_RIFF_SIZE_BASE) + dataBytes);
+    std::copy_n("WAVEfmt ", 8, &h[WAV_WAVE_FMT_AT]);
+    writeLe32(&h[WAV_FORMAT_SIZE_AT], WAV_FORMAT_CHUNK_SIZE);
+    writeLe16(&h[WAV_FORMAT_AT], WAV_FORMAT_PCM);
+    writeLe16(&h[WAV_CHANNELS_AT], WAV_CHANNELS);
+    writeLe32(&h[WAV_RATE_AT], WAV_SAMPLE_RATE);
+    writeLe32(&h[WAV_BYTE_RATE_AT], WAV_FRAME_BYTES * WAV_SAMPLE_RATE);
+    writeLe16(&h[WAV_FRAME_BYTES_AT], WAV_FRAME_BYTES);
+    writeLe16(&h[WAV_BITS_AT], WAV_BITS);
+    std::copy_n("data", 4, &h[WAV_DATA_AT]);
+    writeLe32(&h[WAV_DATA_SIZE_AT], dataBytes);
     return h;
 }
 
 std::array<std::uint8_t, VGM_HEADER_SIZE> vgmHeader(std::uint64_t dataBytes,
                                                     std::uint64_t samples) {
     std::array<std::uint8_t, VGM_HEADER_SIZE> h{};
-    std::copy_n("Vgm ", 4, h.begin());
-    put32(&h[0x04], static_cast<std::uint32_t>(VGM_HEADER_SIZE + dataBytes - 4));  // EOF offset
-    put32(&h[0x08], VGM_VERSION);
-    put32(&h[0x18], static_cast<std::uint32_t>(samples));  // total samples
-    // GD3 offset (14h), loop offset and samples (1Ch, 20h) stay 0: no tag, no loop.
-    put32(&h[0x34], VGM_HEADER_SIZE - 0x34);  // data offset, relative to 34h
-    put32(&h[0x50], OPL_CLOCK_HZ);            // YM3812 clock
+    std::copy_n("Vgm ", 4, &h[VGM_IDENT_AT]);
+    writeLe32(&h[VGM_EOF_OFFSET_AT],
+              static_cast<std::uint32_t>(VGM_HEADER_SIZE + dataBytes - VGM_EOF_OFFSET_AT));
+    writeLe32(&h[VGM_VERSION_AT], VGM_VERSION);
+    writeLe32(&h[VGM_TOTAL_SAMPLES_AT], static_cast<std::uint32_t>(samples));
+    writeLe32(&h[VGM_DATA_OFFSET_AT], VGM_HEADER_SIZE - VGM_DATA_OFFSET_AT);
+    writeLe32(&h[VGM_YM3812_CLOCK_AT], OPL_CLOCK_HZ);
     return h;
 }
 
@@ -62,7 +55,7 @@ void renderWav(SoundCapture& capture, std::uint64_t sample) {
             std::min<std::uint64_t>(sample - capture.wavSamples, RENDER_CHUNK));
         ym3812Generate(*capture.chip, samples.data(), count);
         for (std::size_t i = 0; i < count; ++i)
-            put16(&bytes[2 * i], static_cast<std::uint16_t>(samples[i]));
+            writeLe16(&bytes[2 * i], static_cast<std::uint16_t>(samples[i]));
         writeOutput(*capture.wav, bytes.data(), 2 * count);
         capture.wavSamples += count;
     }
@@ -74,16 +67,16 @@ void waitVgm(SoundCapture& capture, std::uint64_t target) {
         std::uint64_t wait = target - capture.vgmSamples;
         std::uint8_t command[3];
         std::size_t size = 1;
-        if (wait == 735) {
-            command[0] = 0x62;  // one 60 Hz frame
-        } else if (wait == 882) {
-            command[0] = 0x63;  // one 50 Hz frame
-        } else if (wait <= 16) {
-            command[0] = static_cast<std::uint8_t>(0x70 + wait - 1);
+        if (wait == VGM_60HZ_FRAME) {
+            command[0] = VGM_WAIT_60HZ_FRAME;
+        } else if (wait == VGM_50HZ_FRAME) {
+            command[0] = VGM_WAIT_50HZ_FRAME;
+        } else if (wait <= VGM_SHORT_WAIT_MOST) {
+            command[0] = static_cast<std::uint8_t>(VGM_SHORT_WAIT + wait - 1);
         } else {
-            wait = std::min<std::uint64_t>(wait, 0xFFFF);
-            command[0] = 0x61;
-            put16(&command[1], static_cast<std::uint32_t>(wait));
+            wait = std::min<std::uint64_t>(wait, VGM_WAIT_MOST);
+            command[0] = VGM_WAIT;
+            writeLe16(&command[1], static_cast<std::uint16_t>(wait));
             size = 3;
         }
         writeOutput(*capture.vgm, command, size);

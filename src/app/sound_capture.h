@@ -12,14 +12,8 @@
 #include <memory>
 #include <string>
 
+#include "app/vgm_format.h"
 #include "opl2/ym3812.h"
-
-constexpr std::uint32_t WAV_SAMPLE_RATE = 49716;
-constexpr std::uint32_t VGM_SAMPLE_RATE = 44100;
-constexpr std::uint32_t VGM_VERSION = 0x151;
-constexpr std::uint32_t VGM_HEADER_SIZE = 0x80;
-constexpr std::uint8_t VGM_YM3812_WRITE = 0x5A;
-constexpr std::uint8_t VGM_END_OF_DATA = 0x66;
 
 struct Opl2Card;
 struct OutputFile;

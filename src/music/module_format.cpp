@@ -3,11 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
-namespace {
+#include "core/little_endian.h"
 
-std::uint16_t word(const std::uint8_t* image, std::size_t offset) {
-    return static_cast<std::uint16_t>(image[offset] | (image[offset + 1] << 8));
-}
+namespace {
 
 std::string hex(unsigned value) {
     constexpr char DIGITS[] = "0123456789ABCDEF";
@@ -56,11 +54,11 @@ std::uint8_t orderEntry(const MusicModule& module, std::uint8_t position) {
 }
 
 std::uint16_t moduleTempo(const MusicModule& module) {
-    return word(module.image, MODULE_TEMPO);
+    return readLe16(module.image + MODULE_TEMPO);
 }
 
 std::uint16_t channelMask(const MusicModule& module) {
-    return word(module.image, MODULE_CHANNEL_MASK);
+    return readLe16(module.image + MODULE_CHANNEL_MASK);
 }
 
 const std::uint8_t* instrumentRecord(const MusicModule& module, std::uint8_t instrument) {
@@ -119,7 +117,7 @@ std::string validateModule(std::span<const std::uint8_t> block) {
         return "restart position " + std::to_string(restart) + " is not below the song length " +
                std::to_string(length);
 
-    const std::uint16_t mask = word(image, MODULE_CHANNEL_MASK);
+    const std::uint16_t mask = readLe16(image + MODULE_CHANNEL_MASK);
     for (unsigned position = 0; position < length; ++position) {
         const unsigned pattern = image[MODULE_ORDER_LIST + position];
         if (pattern >= PATTERN_COUNT)

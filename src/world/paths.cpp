@@ -1,5 +1,6 @@
 #include "world/paths.h"
 
+#include "core/little_endian.h"
 #include "generated/path_points.h"
 
 static_assert(PATH_POINT_BYTES.size() == PATH_POINT_COUNT * PATH_POINT_SIZE);
@@ -7,7 +8,7 @@ static_assert(PATH_POINT_BYTES.size() == PATH_POINT_COUNT * PATH_POINT_SIZE);
 namespace {
 
 constexpr std::int16_t readInt16(std::size_t at) {
-    return static_cast<std::int16_t>(PATH_POINT_BYTES[at] | (PATH_POINT_BYTES[at + 1] << 8));
+    return static_cast<std::int16_t>(readLe16(PATH_POINT_BYTES.data() + at));
 }
 
 constexpr std::array<PathPoint, PATH_POINT_COUNT> decodePathPoints() {

@@ -1,5 +1,6 @@
 #include "world/waves.h"
 
+#include "core/little_endian.h"
 #include "game/game.h"
 #include "generated/wave_script.h"
 #include "world/enemy_classes.h"
@@ -8,13 +9,12 @@
 
 namespace {
 
-std::uint16_t read16(const std::uint8_t* at) {
-    return static_cast<std::uint16_t>(at[0] | (at[1] << 8));
+std::int16_t readSigned16(const std::uint8_t* at) {
+    return static_cast<std::int16_t>(readLe16(at));
 }
 
-Fixed16 read32(const std::uint8_t* at) {
-    return static_cast<Fixed16>(static_cast<std::uint32_t>(read16(at)) |
-                                (static_cast<std::uint32_t>(read16(at + 2)) << 16));
+Fixed16 readFixed(const std::uint8_t* at) {
+    return static_cast<Fixed16>(readLe32(at));
 }
 
 const std::uint8_t* entryAt(WaveRecord record, std::uint16_t index) {
@@ -43,13 +43,13 @@ std::size_t waveScriptSize() {
 WaveHeader readWaveHeader(WaveRecord record) {
     const std::uint8_t* at = record.bytes;
     WaveHeader header{};
-    header.marker = read16(at);
+    header.marker = readLe16(at + WAVE_MARKER_AT);
     if (header.marker == WAVE_END_MARKER) return header;  // nothing follows the end marker
-    header.mode = read16(at + 2);
-    header.scrollStart = read32(at + 4);
-    header.scrollEnd = read32(at + 8);
-    header.scrollStep = read32(at + 12);
-    header.count = read16(at + 16);
+    header.mode = readLe16(at + WAVE_MODE_AT);
+    header.scrollStart = readFixed(at + WAVE_SCROLL_START_AT);
+    header.scrollEnd = readFixed(at + WAVE_SCROLL_END_AT);
+    header.scrollStep = readFixed(at + WAVE_SCROLL_STEP_AT);
+    header.count = readLe16(at + WAVE_COUNT_AT);
     return header;
 }
 
@@ -59,14 +59,10 @@ WaveRecord followingWave(WaveRecord record) {
 
 WaveEntry readWaveEntry(WaveRecord record, std::uint16_t index) {
     const std::uint8_t* at = entryAt(record, index);
-    return {read16(at),
-            read16(at + 2),
-            read16(at + 4),
-            read16(at + 6),
-            read16(at + 8),
-            read16(at + 10),
-            static_cast<std::int16_t>(read16(at + 12)),
-            static_cast<std::int16_t>(read16(at + 14))};
+    return {readLe16(at + ENTRY_FRAME_SET_AT),   readLe16(at + ENTRY_FRAME_OFFSET_AT),
+            readLe16(at + ENTRY_CLASS_AT),       readLe16(at + ENTRY_PATH_AT),
+            readLe16(at + ENTRY_START_POINT_AT), readLe16(at + ENTRY_DELAY_AT),
+            readSigned16(at + ENTRY_BASE_X_AT),  readSigned16(at + ENTRY_BASE_Y_AT)};
 }
 
 void preparePathTable(Game& game) {

@@ -37,8 +37,41 @@ inline constexpr std::array<EnemyFrameSet, 5> ENEMY_FRAME_SETS = {{
 
 // The WaveScript's byte layout, little-endian: a WaveRecord is an 18-byte header followed by
 // `count` 16-byte entries; the script ends with the 2-byte WAVE_END_MARKER.
+//
+//   header  00h u16 marker (1; WAVE_END_MARKER ends the script)   entry  00h u16 frame set
+//           02h u16 mode                                                 02h u16 frame offset
+//           04h s32 scroll start (16.16)                                 04h u16 class
+//           08h s32 scroll end                                           06h u16 path
+//           0Ch s32 scroll step                                          08h u16 start point
+//           10h u16 count of entries                                     0Ah u16 delay
+//                                                                        0Ch s16 base x
+//                                                                        0Eh s16 base y
 constexpr std::size_t WAVE_HEADER_SIZE = 18;
+constexpr std::size_t WAVE_MARKER_AT = 0x00;
+constexpr std::size_t WAVE_MODE_AT = 0x02;
+constexpr std::size_t WAVE_SCROLL_START_AT = 0x04;
+constexpr std::size_t WAVE_SCROLL_END_AT = 0x08;
+constexpr std::size_t WAVE_SCROLL_STEP_AT = 0x0C;
+constexpr std::size_t WAVE_COUNT_AT = 0x10;
+static_assert(WAVE_MODE_AT == WAVE_MARKER_AT + 2 && WAVE_SCROLL_START_AT == WAVE_MODE_AT + 2 &&
+              WAVE_SCROLL_END_AT == WAVE_SCROLL_START_AT + 4 &&
+              WAVE_SCROLL_STEP_AT == WAVE_SCROLL_END_AT + 4 &&
+              WAVE_COUNT_AT == WAVE_SCROLL_STEP_AT + 4 && WAVE_HEADER_SIZE == WAVE_COUNT_AT + 2);
+
 constexpr std::size_t WAVE_ENTRY_SIZE = 16;
+constexpr std::size_t ENTRY_FRAME_SET_AT = 0x00;
+constexpr std::size_t ENTRY_FRAME_OFFSET_AT = 0x02;
+constexpr std::size_t ENTRY_CLASS_AT = 0x04;
+constexpr std::size_t ENTRY_PATH_AT = 0x06;
+constexpr std::size_t ENTRY_START_POINT_AT = 0x08;
+constexpr std::size_t ENTRY_DELAY_AT = 0x0A;
+constexpr std::size_t ENTRY_BASE_X_AT = 0x0C;
+constexpr std::size_t ENTRY_BASE_Y_AT = 0x0E;
+static_assert(ENTRY_FRAME_OFFSET_AT == ENTRY_FRAME_SET_AT + 2 &&
+              ENTRY_CLASS_AT == ENTRY_FRAME_OFFSET_AT + 2 && ENTRY_PATH_AT == ENTRY_CLASS_AT + 2 &&
+              ENTRY_START_POINT_AT == ENTRY_PATH_AT + 2 &&
+              ENTRY_DELAY_AT == ENTRY_START_POINT_AT + 2 && ENTRY_BASE_X_AT == ENTRY_DELAY_AT + 2 &&
+              ENTRY_BASE_Y_AT == ENTRY_BASE_X_AT + 2 && WAVE_ENTRY_SIZE == ENTRY_BASE_Y_AT + 2);
 
 struct WaveHeader {
     std::uint16_t marker;
