@@ -8,9 +8,6 @@
 
 namespace {
 
-constexpr int SCREEN_WIDTH = 320;
-constexpr int SCREEN_HEIGHT = 200;
-
 // libpng writes through the output, so that every byte is checked as any other output's.
 void writeToOutput(png_structp png, png_bytep data, png_size_t size) {
     auto& out = *static_cast<OutputFile*>(png_get_io_ptr(png));
@@ -28,11 +25,6 @@ void flushNothing(png_structp) {}
 void ignoreWarning(png_structp, png_const_charp) {}
 
 }  // namespace
-
-void dacToRgb8(const std::uint8_t* dac, std::uint8_t* palette8) {
-    for (int i = 0; i < 768; ++i)
-        palette8[i] = static_cast<std::uint8_t>(((dac[i] & 63) * 255 + 31) / 63);
-}
 
 void encodeIndexedPng(OutputFile& out, const std::uint8_t* pixels, int width, int height,
                       const std::uint8_t* palette8) {

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "machine/vga.h"
+
 struct OutputFile;
 
 // Encodes width x height indices with a 256-entry palette of 8-bit R, G, B into an open output.
@@ -15,8 +17,11 @@ void encodeIndexedPng(OutputFile& out, const std::uint8_t* pixels, int width, in
 // (with `error`) when the file cannot be written.
 bool writeIndexedPng(const std::string& path, const std::uint8_t* pixels, int width, int height,
                      const std::uint8_t* palette8, std::string& error);
-// 6-bit DAC intensities to 8 bits: (v * 255 + 31) div 63.
-void dacToRgb8(const std::uint8_t* dac, std::uint8_t* palette8);
+// The 768 6-bit DAC intensities as the 8-bit ones of a PNG palette.
+inline void dacToRgb8(const std::uint8_t* dac, std::uint8_t* palette8) {
+    for (int i = 0; i < 768; ++i)
+        palette8[i] = dacComponentTo8Bits(dac[i]);
+}
 // The screen as it stands: video memory in mode 13h with the DAC's colours.
 void encodeScreenshot(OutputFile& out, const std::uint8_t* videoMemory, const std::uint8_t* dac);
 bool writeScreenshot(const std::string& path, const std::uint8_t* videoMemory,

@@ -6,11 +6,6 @@
 #include "app/png_writer.h"
 #include "host/printable_text.h"
 
-void dacToRgb8(const std::uint8_t* dac, std::uint8_t* palette8) {
-    for (int i = 0; i < 768; ++i)
-        palette8[i] = static_cast<std::uint8_t>(((dac[i] & 63) * 255 + 31) / 63);
-}
-
 void encodeIndexedPng(OutputFile& out, const std::uint8_t*, int, int, const std::uint8_t*) {
     failOutput(out, ENOTSUP);
 }
@@ -27,5 +22,5 @@ bool writeIndexedPng(const std::string& path, const std::uint8_t*, int, int, con
 
 bool writeScreenshot(const std::string& path, const std::uint8_t*, const std::uint8_t*,
                      std::string& error) {
-    return writeIndexedPng(path, nullptr, 320, 200, nullptr, error);
+    return writeIndexedPng(path, nullptr, SCREEN_WIDTH, SCREEN_HEIGHT, nullptr, error);
 }

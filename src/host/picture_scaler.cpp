@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "machine/vga.h"
+
 namespace {
 
 constexpr int SOURCE_WIDTH = 320;
@@ -41,9 +43,7 @@ PictureRect integerPicture(int outputWidth, int outputHeight) {
 
 void expandPalette(const std::uint8_t* dac, std::uint32_t colours[256]) {
     for (int i = 0; i < 256; ++i) {
-        auto eight = [&](int c) {
-            return static_cast<std::uint32_t>((dac[i * 3 + c] * 255 + 31) / 63);
-        };
+        auto eight = [&](int c) { return std::uint32_t{dacComponentTo8Bits(dac[i * 3 + c])}; };
         colours[i] = 0xFF000000u | eight(0) << 16 | eight(1) << 8 | eight(2);
     }
 }

@@ -169,7 +169,7 @@ void WebHost::snapshot(Machine& machine, std::uint64_t k) {
     const std::uint8_t* dac = machine.vga.dac.data();
     for (std::size_t i = 0; i < colours.size(); ++i) {
         auto eight = [&](std::size_t c) {
-            return static_cast<std::uint32_t>((dac[i * 3 + c] * 255 + 31) / 63);
+            return std::uint32_t{dacComponentTo8Bits(dac[i * 3 + c])};
         };
         colours[i] = 0xFF000000u | eight(2) << 16 | eight(1) << 8 | eight(0);
     }

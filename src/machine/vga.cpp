@@ -9,7 +9,8 @@ void vgaWriteDacIndex(Vga& vga, std::uint8_t index) {
 }
 
 void vgaWriteDacData(Vga& vga, std::uint8_t value) {
-    vga.dac[vga.writeIndex * 3u + vga.component] = static_cast<std::uint8_t>(value & 0x3F);
+    vga.dac[vga.writeIndex * 3u + vga.component] =
+        static_cast<std::uint8_t>(value & DAC_COMPONENT_BITS);
     if (++vga.component == 3) {
         vga.component = 0;
         ++vga.writeIndex;  // wraps from 255 to 0 as the DAC's does

@@ -12,6 +12,13 @@ constexpr std::uint16_t VGA_INPUT_STATUS_PORT = 0x3DA;
 constexpr std::uint8_t VGA_RETRACE_BIT = 0x08;
 constexpr int SCREEN_WIDTH = 320;
 constexpr int SCREEN_HEIGHT = 200;
+constexpr std::uint8_t DAC_COMPONENT_BITS = 0x3F;  // the DAC keeps 6 bits of each R, G, B value
+
+// A DAC component (6 bits) as the 8-bit intensity of a picture today: (v x 255 + 31) div 63,
+// so 0 stays 0, 63 becomes 255 and the steps between are rounded to the nearest.
+constexpr std::uint8_t dacComponentTo8Bits(std::uint8_t component) {
+    return static_cast<std::uint8_t>(((component & DAC_COMPONENT_BITS) * 255 + 31) / 63);
+}
 
 struct Vga {
     // Aligned like the back buffer, so that the rows the game copies in are whole cache lines.
