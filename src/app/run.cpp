@@ -57,7 +57,7 @@ struct RunOutputs {
     std::vector<NamedOutput> named;
     std::vector<std::unique_ptr<OutputFile>> files;  // one per entry of `named`
     OutputFile* record = nullptr;
-    OutputFile* trace = nullptr;
+    TraceWriter trace;  // its output is null when there is no trace
     OutputFile* wav = nullptr;
     OutputFile* vgm = nullptr;
     OutputFile* oplLog = nullptr;
@@ -172,7 +172,7 @@ bool openOutputs(const Options& options, RunOutputs& outputs, std::string& error
         std::string Options::*field = outputs.named[i].field;
         OutputFile* out = outputs.files[i].get();
         if (field == &Options::record) outputs.record = out;
-        if (field == &Options::trace) outputs.trace = out;
+        if (field == &Options::trace) outputs.trace.output = out;
         if (field == &Options::wav) outputs.wav = out;
         if (field == &Options::vgm) outputs.vgm = out;
         if (field == &Options::oplLog) outputs.oplLog = out;
@@ -269,9 +269,9 @@ void startGame(ActiveRun& run) {
 #ifdef QUORVEN_WINDOW
     if (run.window) run.window->start(run.machine);  // the window, its input and sound, first
 #endif
-    if (run.outputs.trace) {
+    if (run.outputs.trace.output) {
         run.game.passObserver = writeTracePass;
-        run.game.passObserverContext = run.outputs.trace;
+        run.game.passObserverContext = &run.outputs.trace;
     }
 }
 

@@ -1,5 +1,7 @@
 #include "app/trace.h"
 
+#include <charconv>
+
 #include "app/output_file.h"
 #include "game/game.h"
 #include "world/waves.h"
@@ -7,7 +9,8 @@
 namespace {
 
 void appendNumber(std::string& out, long long value) {
-    out += std::to_string(value);
+    char digits[24];
+    out.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
 }
 
 void field(std::string& out, const char* name, long long value) {
@@ -51,14 +54,9 @@ void position(std::string& out, const GameObject& object) {
     field(out, "frame", object.frame);
 }
 
-}  // namespace
-
-std::string formatTraceLine(const Game& game) {
+// The pass's numbers and the game's counters.
+void counters(std::string& out, const Game& game) {
     const WorldState& world = game.world;
-    const WeaponState& weapons = world.weapons;
-    std::string out;
-    out.reserve(4096);
-    out += '{';
     field(out, "frame", static_cast<long long>(game.frame.passNumber));
     field(out, "retrace", static_cast<long long>(game.machine.vga.retraceSeen));
     field(out, "state", game.frame.gameState);
@@ -67,8 +65,8 @@ std::string formatTraceLine(const Game& game) {
     field(out, "highScore", world.counters.highScore);
     field(out, "lives", world.counters.lives);
     field(out, "shipState", world.ship.shipState);
-    field(out, "selectedSlot", weapons.selectedSlot);
-    field(out, "highlightPhase", weapons.highlightPhase);
+    field(out, "selectedSlot", world.weapons.selectedSlot);
+    field(out, "highlightPhase", world.weapons.highlightPhase);
     field(out, "respawnCountdown", world.ship.respawnCountdown);
     field(out, "waveActive", world.waves.waveActive);
     field(out, "waveCountdown", world.waves.waveCountdown);
@@ -79,15 +77,21 @@ std::string formatTraceLine(const Game& game) {
     out += ',';
     appendNumber(out, game.video.gameRandom.current);
     out += "],";
+}
+
+void ship(std::string& out, const WorldState& world) {
     key(out, "ship");
     if (world.pools.shipPool.count == 0) {
         out += "null,";
-    } else {
-        out += '{';
-        position(out, world.pools.shipPool[0]);
-        closeObject(out, '}');
-        out += ',';
+        return;
     }
+    out += '{';
+    position(out, world.pools.shipPool[0]);
+    closeObject(out, '}');
+    out += ',';
+}
+
+void weaponsAndSlots(std::string& out, const WeaponState& weapons) {
     key(out, "weapons");
     out += '{';
     field(out, "shipSpeed", weapons.shipSpeed);
@@ -114,18 +118,20 @@ std::string formatTraceLine(const Game& game) {
     }
     closeObject(out, ']');
     out += ',';
+}
+
+void pools(std::string& out, const WorldState& world) {
     pool(out, "enemies", world.pools.enemyPool, [](std::string& o, const Enemy& e) {
         position(o, e);
         field(o, "hitPoints", e.hitPoints);
         field(o, "classId", e.classId);
         field(o, "delay", e.delay);
     });
-    auto shot = [](std::string& o, const Shot& s) {
+    pool(out, "playerShots", world.pools.playerShotPool, [](std::string& o, const Shot& s) {
         position(o, s);
         field(o, "kind", s.kind);
         field(o, "power", s.power);
-    };
-    pool(out, "playerShots", world.pools.playerShotPool, shot);
+    });
     pool(out, "enemyShots", world.pools.enemyShotPool,
          [](std::string& o, const Shot& s) { position(o, s); });
     pool(out, "capsules", world.pools.capsulePool,
@@ -134,18 +140,34 @@ std::string formatTraceLine(const Game& game) {
         position(o, e);
         field(o, "delay", e.delay);
     });
-    MusicPosition music = musicPosition(game.music, 0);
-    key(out, "music");
-    out += '{';
-    field(out, "orderPosition", music.orderPosition);
-    field(out, "row", music.row);
-    field(out, "tick", music.tick);
-    field(out, "speed", music.speed);
-    closeObject(out, '}');
-    out += "}\n";
-    return out;
 }
 
-void writeTracePass(void* output, const Game& game) {
-    writeOutput(*static_cast<OutputFile*>(output), formatTraceLine(game));
+void music(std::string& out, const MusicPlayer& player) {
+    MusicPosition position = musicPosition(player, 0);
+    key(out, "music");
+    out += '{';
+    field(out, "orderPosition", position.orderPosition);
+    field(out, "row", position.row);
+    field(out, "tick", position.tick);
+    field(out, "speed", position.speed);
+    closeObject(out, '}');
+}
+
+}  // namespace
+
+void formatTraceLine(const Game& game, std::string& out) {
+    out.clear();
+    out += '{';
+    counters(out, game);
+    ship(out, game.world);
+    weaponsAndSlots(out, game.world.weapons);
+    pools(out, game.world);
+    music(out, game.music);
+    out += "}\n";
+}
+
+void writeTracePass(void* writer, const Game& game) {
+    TraceWriter& trace = *static_cast<TraceWriter*>(writer);
+    formatTraceLine(game, trace.line);
+    writeOutput(*trace.output, trace.line);
 }

@@ -32,7 +32,7 @@ bool tracing = false;
 std::string lastTrace;
 
 void keepTrace(void*, const Game& current) {
-    lastTrace = formatTraceLine(current);
+    formatTraceLine(current, lastTrace);
 }
 
 // clang-format off
