@@ -93,8 +93,10 @@ void tickModule(benchmark::State& state, const std::uint8_t* image, std::size_t 
         return;
     }
     setMasterVolume(player, 63);
-    machine->opl.listener = countWrite;
-    machine->opl.listenerContext = &writes;
+    if (!oplAddListener(machine->opl, countWrite, &writes)) {
+        state.SkipWithError("no room for a listener");
+        return;
+    }
     const std::uint64_t startTime = machine->time;
     for (auto _ : state)
         musicService(player, MUSIC_TICK);

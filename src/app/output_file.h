@@ -45,8 +45,6 @@ struct OutputFile {
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
     ~OutputFile();
-
-    bool isOpen() const { return file != nullptr; }
 };
 
 // Opens the output: the temporary file beside the final name, or the device itself.

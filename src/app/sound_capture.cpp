@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 
 #include "app/output_file.h"
 #include "app/wav_format.h"
@@ -130,7 +131,10 @@ bool startSoundCapture(SoundCapture& capture, Opl2Card& card) {
         writeOutput(
             *capture.oplLog,
             "# Quorven OPL2 register log: positions are chip samples at 3,579,545 Hz / 72\n");
-    return oplAddListener(card, onRegisterWrite, &capture);
+    if (oplAddListener(card, onRegisterWrite, &capture)) return true;
+    for (OutputFile* output : {capture.wav, capture.vgm, capture.oplLog})
+        if (output) failOutput(*output, EBUSY);
+    return false;
 }
 
 void finishSoundCapture(SoundCapture& capture, std::uint64_t endTime) {

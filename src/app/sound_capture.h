@@ -38,7 +38,8 @@ constexpr std::uint64_t vgmSampleAt(std::uint64_t sample) {
 }
 
 // Writes the file headers and attaches the capture to the card. Returns false if the card has
-// no room for another listener.
+// no room for another listener: then every capture is failed, so that committing it removes it
+// and says so, as for any output that could not be written.
 bool startSoundCapture(SoundCapture& capture, Opl2Card& card);
 
 // Brings every capture up to machine time `endTime` and completes the files' headers.

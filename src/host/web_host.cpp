@@ -106,12 +106,14 @@ void WebHost::beginRun(Machine& machine) {
                     AUDIO_BUFFER_FRAMES);
     lastFeedMs_ = -1;
     unheardFrames_ = 0;
-    oplAddListener(
-        machine.opl,
-        [](void* context, std::uint64_t time, std::uint8_t reg, std::uint8_t value) {
-            audioQueueWrite(*static_cast<AudioStream*>(context), time, reg, value);
-        },
-        audio_.get());
+    // A stream the card does not feed would play silence: none at all instead.
+    if (!oplAddListener(
+            machine.opl,
+            [](void* context, std::uint64_t time, std::uint8_t reg, std::uint8_t value) {
+                audioQueueWrite(*static_cast<AudioStream*>(context), time, reg, value);
+            },
+            audio_.get()))
+        audio_.reset();
 }
 
 void WebHost::modeSet(Machine&, std::uint8_t mode) {

@@ -58,7 +58,6 @@ struct WebHost : Host {
     bool replaying() const { return nextEvent_ < script.size(); }
     // The live sound's counters (nullptr while standing at a frame).
     const AudioCounters* audioCounters() const { return audio_ ? &audio_->counters : nullptr; }
-    std::uint64_t retraceShown() const { return shown_; }
 
   private:
     std::size_t nextEvent_ = 0;

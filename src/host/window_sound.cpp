@@ -59,7 +59,11 @@ void soundAttach(WindowSound& sound, Machine& machine) {
     audioStreamInit(*sound.stream, AUDIO_RATE, AUDIO_FRAMES);
     sound.stream->latencyBoundUs = AUDIO_LATENCY_MAX_US;  // a busy machine delays the sound
     sound.output.stream = sound.stream.get();
-    oplAddListener(machine.opl, queueAudioWrite, sound.stream.get());
+    if (oplAddListener(machine.opl, queueAudioWrite, sound.stream.get())) return;
+    // A stream the card does not feed would play silence: no stream and no device instead.
+    std::fprintf(stderr, "quorven: the sound card takes no more listeners: no sound\n");
+    sound.output.stream = nullptr;
+    sound.stream.reset();
 }
 
 void soundOpen(WindowSound& sound) {

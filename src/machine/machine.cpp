@@ -110,7 +110,8 @@ FarPointer registerHandler(Machine& machine, InterruptHandler function, void* co
         if (machine.handlers[i].function == function && machine.handlers[i].context == context)
             return (static_cast<FarPointer>(HANDLER_SEGMENT) << 16) | static_cast<FarPointer>(i);
     }
-    int index = machine.handlerCount < MAX_HANDLERS ? machine.handlerCount++ : MAX_HANDLERS - 1;
+    if (machine.handlerCount == MAX_HANDLERS) return NO_HANDLER;
+    int index = machine.handlerCount++;
     machine.handlers[index] = {function, context};
     return (static_cast<FarPointer>(HANDLER_SEGMENT) << 16) | static_cast<FarPointer>(index);
 }

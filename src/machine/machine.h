@@ -33,6 +33,10 @@ constexpr std::uint64_t RETRACE_PERIOD_US = 14268;  // 70.086 Hz
 constexpr std::uint64_t RETRACE_PULSE_US = 64;      // bit 3 of 3DAh is set this long
 constexpr int MAX_HANDLERS = 32;
 constexpr std::uint16_t HANDLER_SEGMENT = 0xF000;  // where registered handlers "live"
+// A pointer into the handlers' segment past every handler: an interrupt through it returns at
+// once, as through a lone IRET.
+constexpr FarPointer NO_HANDLER = (static_cast<FarPointer>(HANDLER_SEGMENT) << 16) | 0xFFFF;
+static_assert(MAX_HANDLERS < 0xFFFF);
 
 // The general registers a BIOS or DOS service reads and writes.
 struct Registers {
@@ -128,7 +132,9 @@ bool runHalt(Machine& machine);
 // Video memory at A000:0000, 64 KB.
 std::uint8_t* videoMemory(Machine& machine);
 
-// Makes a handler reachable through the vector table; returns its far pointer.
+// Makes a handler reachable through the vector table; returns its far pointer (the same one for
+// the same function and context). With all MAX_HANDLERS places taken by others it returns
+// NO_HANDLER and every handler already registered stays as it was.
 FarPointer registerHandler(Machine& machine, InterruptHandler function, void* context);
 
 // Software interrupts: 10h (video BIOS) and 21h (DOS). Other numbers do nothing.

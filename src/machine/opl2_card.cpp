@@ -8,7 +8,6 @@ void oplWriteIndex(Opl2Card& card, std::uint8_t value) {
 void oplWriteData(Opl2Card& card, std::uint8_t value, std::uint64_t time) {
     if (!card.connected) return;
     oplTimersWrite(card.timers, card.index, value, oplClockAt(time));
-    if (card.listener) card.listener(card.listenerContext, time, card.index, value);
     for (int i = 0; i < card.listenerCount; ++i)
         card.listeners[i].function(card.listeners[i].context, time, card.index, value);
 }

@@ -31,9 +31,6 @@ struct Opl2Card {
     bool connected = true;
     std::uint8_t index = 0;  // the register the next data write goes to
     OplTimers timers;
-    // One listener set directly (tests), and more attached with oplAddListener.
-    OplWriteListener listener = nullptr;
-    void* listenerContext = nullptr;
     std::array<OplListenerEntry, OPL_MAX_LISTENERS> listeners{};
     int listenerCount = 0;
 };
@@ -58,5 +55,6 @@ inline std::uint8_t oplReadData(const Opl2Card& card) {
 }
 // The status byte at machine time `time` (FFh without a card).
 std::uint8_t oplReadStatus(Opl2Card& card, std::uint64_t time);
-// Attaches a listener for every later register write; false when all places are taken.
-bool oplAddListener(Opl2Card& card, OplWriteListener function, void* context);
+// Attaches a listener for every later register write, after those attached before; false (and
+// nothing attached) when all places are taken.
+[[nodiscard]] bool oplAddListener(Opl2Card& card, OplWriteListener function, void* context);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 
 #include "app/capture_reading.h"
@@ -66,6 +67,29 @@ Captured capture() {
     result.vgm = readFile(dir + "/a.vgm");
     result.log = readFile(dir + "/a.log");
     return result;
+}
+
+TEST(SoundCapture, ACardWithNoRoomForItFailsEveryCapture) {
+    std::string dir = makeTempDir();
+    Opl2Card card;
+    int ignored = 0;
+    auto ignore = [](void*, std::uint64_t, std::uint8_t, std::uint8_t) {};
+    for (int i = 0; i < OPL_MAX_LISTENERS; ++i)
+        ASSERT_TRUE(oplAddListener(card, ignore, &ignored));
+    SoundCapture sound;
+    OutputFile wav, log;
+    std::string error;
+    ASSERT_TRUE(openOutput(wav, dir + "/a.wav", error)) << error;
+    ASSERT_TRUE(openOutput(log, dir + "/a.log", error)) << error;
+    sound.wav = &wav;
+    sound.oplLog = &log;
+    EXPECT_FALSE(startSoundCapture(sound, card));
+    for (OutputFile* output : {&wav, &log}) {
+        EXPECT_FALSE(commitOutput(*output, error));
+        EXPECT_NE(error.find("cannot write"), std::string::npos) << error;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir + "/a.wav"));
+    EXPECT_FALSE(std::filesystem::exists(dir + "/a.log"));
 }
 
 TEST(SoundCapture, WavHoldsTheChipOutputAtMachineTimePositions) {

@@ -35,11 +35,12 @@ Recording record(int ticks) {
     auto machine = std::make_unique<Machine>();
     resetMachine(*machine, nullptr);
     Recording recording;
-    machine->opl.listener = [](void* context, std::uint64_t time, std::uint8_t reg,
-                               std::uint8_t value) {
-        static_cast<std::vector<StampedWrite>*>(context)->push_back({time, reg, value});
-    };
-    machine->opl.listenerContext = &recording.writes;
+    EXPECT_TRUE(oplAddListener(
+        machine->opl,
+        [](void* context, std::uint64_t time, std::uint8_t reg, std::uint8_t value) {
+            static_cast<std::vector<StampedWrite>*>(context)->push_back({time, reg, value});
+        },
+        &recording.writes));
     MusicPlayer player;
     player.machine = machine.get();
     musicService(player, MUSIC_INIT);

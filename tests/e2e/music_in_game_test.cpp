@@ -27,11 +27,12 @@ struct GameRun {
         host.frames = frames;
         resetMachine(*machine, &host);
         machine->opl.connected = card;
-        machine->opl.listener = [](void* context, std::uint64_t time, std::uint8_t reg,
-                                   std::uint8_t value) {
-            static_cast<std::vector<OplWrite>*>(context)->push_back({time, reg, value});
-        };
-        machine->opl.listenerContext = &writes;
+        EXPECT_TRUE(oplAddListener(
+            machine->opl,
+            [](void* context, std::uint64_t time, std::uint8_t reg, std::uint8_t value) {
+                static_cast<std::vector<OplWrite>*>(context)->push_back({time, reg, value});
+            },
+            &writes));
         originalTimerVector = machine->vectorTable[8];
         auto game = std::make_unique<Game>(*machine);
         exitCode = runProgramToEnd(*game);

@@ -151,6 +151,26 @@ TEST(Machine, TimerRaisesInterrupt8AtTheProgrammedRate) {
     EXPECT_EQ(counter.calls, 70);  // 1,193,182 / 17,045 = 70.0
 }
 
+TEST(Machine, AFullHandlerTableRefusesANewHandlerAndKeepsTheOthers) {
+    auto machine = freshMachine();
+    std::array<Counter, MAX_HANDLERS> counters;
+    std::vector<FarPointer> pointers;
+    // Two places are the machine's own, from power-on.
+    for (int i = 0; pointers.size() + 2 < MAX_HANDLERS; ++i)
+        pointers.push_back(registerHandler(*machine, countingTimer, &counters[i]));
+    EXPECT_EQ(registerHandler(*machine, countingTimer, &counters[0]), pointers[0]);
+    Counter late;
+    EXPECT_EQ(registerHandler(*machine, countingTimer, &late), NO_HANDLER);
+
+    machine->vectorTable[8] = pointers.back();
+    advanceTime(*machine, 1000000);
+    EXPECT_EQ(counters[pointers.size() - 1].calls, 18);
+    machine->vectorTable[8] = NO_HANDLER;
+    advanceTime(*machine, 2000000);
+    EXPECT_EQ(late.calls, 0);
+    EXPECT_EQ(counters[pointers.size() - 1].calls, 18);
+}
+
 TEST(Machine, AdvancingFromTheInstantOfATimerTickDeliversIt) {
     auto machine = freshMachine();
     Counter counter;

@@ -93,8 +93,7 @@ void hear(void* context, std::uint64_t time, std::uint8_t reg, std::uint8_t valu
 TEST(Opl2Card, ListenersHearEveryWriteAndAMissingCardNothing) {
     Opl2Card card;
     std::vector<Heard> direct, added;
-    card.listener = hear;
-    card.listenerContext = &direct;
+    ASSERT_TRUE(oplAddListener(card, hear, &direct));
     ASSERT_TRUE(oplAddListener(card, hear, &added));
     oplWriteIndex(card, 0xB0);
     oplWriteData(card, 0x32, 7);
@@ -109,7 +108,7 @@ TEST(Opl2Card, ListenersHearEveryWriteAndAMissingCardNothing) {
     oplWriteData(card, 0xFF, 20);
     EXPECT_EQ(added, expected);
     EXPECT_EQ(oplReadStatus(card, 30), 0xFF);
-    for (int i = 1; i < OPL_MAX_LISTENERS; ++i)
+    for (int i = 2; i < OPL_MAX_LISTENERS; ++i)
         EXPECT_TRUE(oplAddListener(card, hear, &added));
     EXPECT_FALSE(oplAddListener(card, hear, &added));
 }

@@ -44,11 +44,12 @@ class PlayerTest : public ::testing::Test {
     void SetUp() override {
         resetMachine(*machine, nullptr);
         player.machine = machine.get();
-        machine->opl.listener = [](void* context, std::uint64_t time, std::uint8_t reg,
-                                   std::uint8_t value) {
-            static_cast<std::vector<OplWrite>*>(context)->push_back({time, reg, value});
-        };
-        machine->opl.listenerContext = &writes;
+        ASSERT_TRUE(oplAddListener(
+            machine->opl,
+            [](void* context, std::uint64_t time, std::uint8_t reg, std::uint8_t value) {
+                static_cast<std::vector<OplWrite>*>(context)->push_back({time, reg, value});
+            },
+            &writes));
     }
 
     // musicInit, then forget its writes.
