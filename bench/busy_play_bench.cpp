@@ -56,7 +56,7 @@ void BusyHeadlessGame(benchmark::State& state) {
     std::uint64_t passes = 0;
     for (auto _ : state) {
         HeadlessHost host;
-        host.events = events;
+        host.keys.script = events;
         auto machine = std::make_unique<Machine>();
         resetMachine(*machine, &host);
         auto game = std::make_unique<Game>(*machine);

@@ -232,7 +232,7 @@ void startGame(ActiveRun& run) {
     const Options& options = run.options;
     Host* host = &run.headless;
     if (options.headless) {
-        run.headless.events = run.events;
+        run.headless.keys.script = run.events;
         run.headless.frames = options.frames;
         run.headless.vga = !options.noVga;
         run.headless.observer = &run.observer;
@@ -284,8 +284,7 @@ bool stepRun(ActiveRun& run, int& code) {
         // presses Esc at the next retrace, as a closed window does, so that it replays to here
         // and then ends.
         HeadlessHost& host = run.headless;
-        releaseKeysAndPressEsc(machine, machine.nextRetrace, host.held, host.heldOrder,
-                               host.observer);
+        releaseKeysAndPressEsc(host.keys, machine, machine.nextRetrace, host.observer);
         say(std::string("stopped by ") + signalName(signal) + " at retrace " +
             std::to_string(machine.nextRetrace - 1) + "; the outputs are complete to there");
         code = EXIT_SIGNAL_BASE + signal;

@@ -7,7 +7,6 @@
 #include <cmath>
 #include <string_view>
 
-#include "host/headless_host.h"
 #include "host/pause_key.h"
 #include "host/web_key_codes.h"
 #include "machine/machine.h"
@@ -88,9 +87,8 @@ void WebHost::attach() {
 }
 
 void WebHost::beginRun(Machine& machine) {
-    nextEvent_ = 0;
-    held_.fill(false);
-    heldOrder_.clear();
+    keys_.script = script;
+    restartKeys(keys_);
     pending_.clear();
     pads_ = WebGamepads{};
     restartRequested_ = false;
@@ -131,7 +129,7 @@ void WebHost::pauseKey() {
 
 void WebHost::releaseAll() {
     if (standAt != 0) return;
-    for (std::uint16_t key : heldOrder_)
+    for (std::uint16_t key : keys_.heldOrder)
         pending_.push_back(makeKeyEvent(0, key, false));
     releaseGamepads(pads_, pending_);
 }
@@ -146,19 +144,11 @@ void WebHost::retrace(Machine& machine, std::uint64_t k) {
         webStandStill();
         return;
     }
-    while (nextEvent_ < script.size() && script[nextEvent_].retrace <= k) {
-        KeyEvent event = script[nextEvent_++];
-        event.retrace = k;
-        deliverKeyEvent(machine, event, held_, heldOrder_, observer);
-    }
+    playKeyScript(keys_, machine, k, observer);
     // While a script replays, the player's keys wait: the replay stays exact.
     if (!replaying()) {
-        for (KeyEvent& event : pending_) {
-            event.retrace = k;
-            // A release of a key that is not held (after a focus loss) sends nothing.
-            if (event.key != RAW_BYTES_KEY && !event.press && !held_[event.key]) continue;
-            deliverKeyEvent(machine, event, held_, heldOrder_, observer);
-        }
+        for (const KeyEvent& event : pending_)
+            deliverKeyChange(keys_, machine, event, k, observer);
     }
     pending_.clear();
     if (observer) observer->retraceStarted(machine, k);

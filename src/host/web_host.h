@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "host/audio_stream.h"
+#include "host/host_keys.h"
 #include "host/web_gamepad.h"
 #include "machine/host.h"
 #include "machine/key_event.h"
@@ -55,14 +56,12 @@ struct WebHost : Host {
     // The tab is shown again: machine time goes on from where it stood.
     void restartClock() { clockStarted_ = false; }
 
-    bool replaying() const { return nextEvent_ < script.size(); }
+    bool replaying() const { return keyScriptPlaying(keys_); }
     // The live sound's counters (nullptr while standing at a frame).
     const AudioCounters* audioCounters() const { return audio_ ? &audio_->counters : nullptr; }
 
   private:
-    std::size_t nextEvent_ = 0;
-    std::array<bool, 65536> held_{};
-    std::vector<std::uint16_t> heldOrder_;
+    HostKeys keys_;                  // the script as it replays, and the keys held
     std::vector<KeyEvent> pending_;  // key changes since the previous edge
     WebGamepads pads_;
     bool restartRequested_ = false;

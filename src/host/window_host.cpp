@@ -75,7 +75,7 @@ bool WindowHost::start(Machine& machine) {
     watchOpening(nullptr);
     opening = nullptr;
     if (!opened) return false;
-    input_.script = events;
+    input_.keys.script = events;
     soundOpen(sound_);
     started_ = true;
     return true;

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-#include "host/headless_host.h"
 #include "host/pause_key.h"
 #include "host/sdl_scan_codes.h"
 
@@ -59,11 +58,8 @@ void deliverPending(WindowInput& input, Machine& machine, std::uint64_t k, HostO
             input.deferred.push_back(event);
             continue;
         }
-        event.retrace = k;
-        // A release of a key that is not held (after a focus loss) sends nothing.
-        if (event.key != RAW_BYTES_KEY && !event.press && !input.held[event.key]) continue;
         if (event.key != RAW_BYTES_KEY && event.press) pressedNow.push_back(event.key);
-        deliverKeyEvent(machine, event, input.held, input.heldOrder, observer);
+        deliverKeyChange(input.keys, machine, event, k, observer);
     }
 }
 
@@ -110,22 +106,17 @@ void inputFocusLost(WindowInput& input) {
 }
 
 void inputDeliver(WindowInput& input, Machine& machine, std::uint64_t k, HostObserver* observer) {
-    while (input.nextScripted < input.script.size() &&
-           input.script[input.nextScripted].retrace <= k) {
-        KeyEvent event = input.script[input.nextScripted++];
-        event.retrace = k;
-        deliverKeyEvent(machine, event, input.held, input.heldOrder, observer);
-    }
+    playKeyScript(input.keys, machine, k, observer);
     deliverPending(input, machine, k, observer);
     if (input.releaseAtEdge) {
-        releaseHeldKeys(machine, k, input.held, input.heldOrder, observer);
+        releaseHeldKeys(input.keys, machine, k, observer);
         input.deferred.clear();
         input.releaseAtEdge = false;
     }
 }
 
 void inputEndRun(WindowInput& input, Machine& machine, std::uint64_t k, HostObserver* observer) {
-    releaseKeysAndPressEsc(machine, k, input.held, input.heldOrder, observer);
+    releaseKeysAndPressEsc(input.keys, machine, k, observer);
 }
 
 void inputClose(WindowInput& input) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "host/game_controller.h"
+#include "host/host_keys.h"
 #include "host/sdl_bindings.h"
 #include "host/window_settings.h"
 #include "machine/key_event.h"
@@ -23,12 +24,9 @@ struct HostObserver;
 enum class WindowKey { NONE, FULLSCREEN, SCREENSHOT, MUTE, VOLUME_DOWN, VOLUME_UP };
 
 struct WindowInput {
-    std::vector<KeyEvent> script;  // a key script played along with the keyboard
-    std::size_t nextScripted = 0;
-    std::array<bool, 65536> held{};             // keys the keyboard controller has seen pressed
-    std::vector<std::uint16_t> heldOrder;       // and the order they were pressed in
-    std::vector<KeyEvent> pending;              // changes since the previous edge
-    std::vector<KeyEvent> deferred;             // releases held back to the edge after their press
+    HostKeys keys;                   // the key script played along (keys.script) and the keys held
+    std::vector<KeyEvent> pending;   // changes since the previous edge
+    std::vector<KeyEvent> deferred;  // releases held back to the edge after their press
     std::array<std::uint8_t, 65536> holders{};  // keys and buttons now holding each code
     SdlBindings bindings{};
     GameControllers controllers;

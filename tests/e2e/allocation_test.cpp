@@ -54,10 +54,10 @@ TEST(Allocation, ThousandsOfBusyPassesAllocateNothingAfterStartUp) {
     HeadlessHost host;
     KeyScriptError error;
     ASSERT_TRUE(parseKeyScript(readFile(QUORVEN_SOURCE_DIR "/tests/replays/arsenal.keys"),
-                               host.events, error))
+                               host.keys.script, error))
         << error.line << ": " << error.fault;
     // The host's list of held keys is the host's, not the game's: given its room beforehand.
-    host.heldOrder.reserve(64);
+    host.keys.heldOrder.reserve(64);
     auto machine = std::make_unique<Machine>();
     resetMachine(*machine, &host);
     auto game = std::make_unique<Game>(*machine);

@@ -215,7 +215,7 @@ TEST(CombatStory, ExportedIconsAreTheBarsIcons) {
 TEST(CombatStory, TheHighScoreFollowsTheScoreOnceBeaten) {
     HeadlessHost host;
     KeyScriptError error;
-    ASSERT_TRUE(parseKeyScript(storyKeys(), host.events, error)) << error.fault;
+    ASSERT_TRUE(parseKeyScript(storyKeys(), host.keys.script, error)) << error.fault;
     host.frames = STORY_FRAMES;
     auto machine = std::make_unique<Machine>();
     resetMachine(*machine, &host);

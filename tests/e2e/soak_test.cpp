@@ -140,7 +140,7 @@ void checkPass(void* context, const Game& game) {
 SoakReport soak(std::uint64_t frames, bool sheltered, std::uint32_t seed = 12345) {
     HeadlessHost host;
     KeyScriptError error;
-    EXPECT_TRUE(parseKeyScript(randomKeyScript(frames, seed), host.events, error))
+    EXPECT_TRUE(parseKeyScript(randomKeyScript(frames, seed), host.keys.script, error))
         << error.line << ": " << error.fault;
     host.frames = frames;
     auto machine = std::make_unique<Machine>();

@@ -32,7 +32,7 @@ struct LoopRun {
     int exitCode = -1;
 
     explicit LoopRun(std::vector<KeyEvent> events, std::uint64_t frames = 0) {
-        host.events = std::move(events);
+        host.keys.script = std::move(events);
         host.frames = frames;
         resetMachine(*machine, &host);
         game = std::make_unique<Game>(*machine);

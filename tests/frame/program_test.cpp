@@ -16,7 +16,7 @@ struct SteppedRun {
     std::unique_ptr<Game> game;
 
     SteppedRun(std::vector<KeyEvent> events, std::uint64_t frames) {
-        host.events = std::move(events);
+        host.keys.script = std::move(events);
         host.frames = frames;
         resetMachine(*machine, &host);
         game = std::make_unique<Game>(*machine);

@@ -24,7 +24,7 @@ void readingKeyboard(Machine& machine, void* context) {
 
 TEST(HeadlessHost, KeysArriveAtTheirRetrace) {
     HeadlessHost host;
-    host.events.push_back(makeKeyEvent(2, 0x39, true));
+    host.keys.script.push_back(makeKeyEvent(2, 0x39, true));
     auto machine = std::make_unique<Machine>();
     resetMachine(*machine, &host);
     Counter counter;

@@ -75,7 +75,7 @@ struct Run {
         std::vector<KeyEvent> events;
         KeyScriptError error;
         if (!parseKeyScript(line, events, error)) std::abort();
-        host.events.insert(host.events.end(), events.begin(), events.end());
+        host.keys.script.insert(host.keys.script.end(), events.begin(), events.end());
         return line;
     }
 
