@@ -15,16 +15,15 @@ loops=()
 trap 'kill "${loops[@]}" "${xvfb:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
 
 . scripts/virtual-display.sh
+. scripts/esc-key-script.sh
 start_virtual_display "$work"
 
 for _ in $(seq "$busy"); do
     taskset -c "$cores" sh -c 'while :; do :; done' &
     loops+=($!)
 done
-# A game played all along: Ctrl held from the title on, Esc at the end (70.086 retraces a second).
-retraces=$(awk -v s="$seconds" 'BEGIN { printf "%d", s * 70.086 }')
-printf '100 +ctrl\n%d -ctrl\n%d +esc\n%d -esc\n' "$retraces" "$retraces" $((retraces + 5)) \
-    >"$work/keys.txt"
+# A game played all along: Ctrl held from the title on, Esc at the end.
+esc_key_script "$seconds" ctrl >"$work/keys.txt"
 status=0
 SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} QUORVEN_AUDIO_STATS=1 \
     taskset -c "$cores" "$binary" --input "$work/keys.txt" >"$work/out.log" 2>"$work/err.log" ||

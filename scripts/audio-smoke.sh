@@ -17,11 +17,11 @@ work=$(mktemp -d)
 trap 'kill "${xvfb:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
 
 . scripts/virtual-display.sh
+. scripts/esc-key-script.sh
 start_virtual_display "$work"
 
-# Esc ends the program after the given time (70.086 retraces a second).
-retraces=$(awk -v s="$seconds" 'BEGIN { printf "%d", s * 70.086 }')
-printf '%d +esc\n%d -esc\n' "$retraces" $((retraces + 5)) >"$work/keys.txt"
+# Esc ends the program after the given time.
+esc_key_script "$seconds" >"$work/keys.txt"
 
 # Runs the program with one driver and checks its counters; returns non-zero on a fault.
 run_and_check() {

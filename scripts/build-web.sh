@@ -10,13 +10,7 @@ cd "$(dirname "$0")/.."
 root=$PWD
 native=${NATIVE_BUILD:-$root/build}
 
-scripts/install-deps.sh
-if ! command -v emcc >/dev/null || ! command -v node >/dev/null; then
-    sudo=""
-    [ "$(id -u)" -ne 0 ] && sudo="sudo"
-    $sudo apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends emscripten nodejs
-fi
+scripts/install-deps.sh tests web
 # emscripten's optimiser loads acorn from Debian's node_modules.
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 # A user without write access to the system cache gets a cache of their own.

@@ -1,13 +1,23 @@
 #!/usr/bin/env bash
 # Installs what Quorven needs on Debian 12 (apt-get, with sudo when not root); packages already
-# present are left alone. `install-deps.sh play`: only what building and playing the game needs;
-# with no argument also what the tests, benchmarks and install checks need.
+# present are left alone. The sets to install, any number of them (none: tests):
+#   play     what building and playing the game needs
+#   tests    that, and what the tests, benchmarks and install checks need
+#   web      emscripten and Node.js, for the browser and Node.js builds
+#   browser  Chromium and a font, for the tests of the page
 set -euo pipefail
-packages=(g++ cmake ninja-build pkg-config libsdl2-dev libx11-dev libpng-dev zlib1g-dev libtomlplusplus-dev)
-if [ "${1:-}" != play ]; then
-    packages+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth x11-utils xdotool x11-apps
-               imagemagick appstream desktop-file-utils man-db)
-fi
+game=(g++ cmake ninja-build pkg-config libsdl2-dev libx11-dev libpng-dev zlib1g-dev libtomlplusplus-dev)
+packages=()
+for set in "${@:-tests}"; do
+    case $set in
+        play) packages+=("${game[@]}") ;;
+        tests) packages+=("${game[@]}" libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth x11-utils
+                          xdotool x11-apps imagemagick appstream desktop-file-utils man-db) ;;
+        web) packages+=(emscripten nodejs) ;;
+        browser) packages+=(chromium fonts-liberation) ;;
+        *) echo "install-deps: no set named $set (play, tests, web, browser)" >&2; exit 2 ;;
+    esac
+done
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

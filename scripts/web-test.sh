@@ -4,12 +4,7 @@
 # native one (built too). Installs Chromium and the test's npm packages when missing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-if ! command -v chromium >/dev/null; then
-    sudo=""
-    [ "$(id -u)" -ne 0 ] && sudo="sudo"
-    $sudo apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends chromium fonts-liberation
-fi
+scripts/install-deps.sh browser
 scripts/build-web.sh
 # The tests hold the page and the Node.js program up against the native program.
 native=${NATIVE_BUILD:-$PWD/build}

@@ -11,9 +11,9 @@ seconds=${WINDOW_CPU_SECONDS:-20}
 work=$(mktemp -d)
 trap 'kill "${game:-}" "${xvfb:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
 . scripts/virtual-display.sh
+. scripts/esc-key-script.sh
 start_virtual_display "$work"
-retraces=$(awk -v s="$seconds" 'BEGIN { printf "%d", (s + 10) * 70.086 }')
-printf '%d +esc\n%d -esc\n' "$retraces" $((retraces + 1)) >"$work/keys.txt"
+esc_key_script $((seconds + 10)) >"$work/keys.txt"  # past the 5 s to settle and the measurement
 SDL_AUDIODRIVER=dummy "$binary" --input "$work/keys.txt" "$@" >/dev/null 2>"$work/err.log" &
 game=$!
 sleep 5

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The window host on a virtual display: the window opens at 960 x 720, shows a picture, takes
-# keys sent to it, and Esc ends the program with exit code 0.
+# keys sent to it, and Esc ends the program with exit code 0. QUORVEN names the binary.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-binary=build/quorven
+binary=${QUORVEN:-build/quorven}
 work=$(mktemp -d)
 trap 'kill "${xvfb:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
 
