@@ -250,10 +250,12 @@ command line wins over them. Keys and buttons of each control (up, down, left,
 right, fire, power_up, pause, quit), audio volume (0-100) and mute, window
 scale, fullscreen, integer_scaling (whole blocks per game pixel),
 pause_when_unfocused (the game stands still while the window has no focus; on
-by default) and presentation (auto, vsync or exact, as --presentation). A faulty line is a warning and that setting's default.
+by default) and presentation (auto, vsync or exact, as --presentation). A
+faulty line is a warning and that setting's default.
 The window's size, place and fullscreen state are kept between runs in
 $XDG_STATE_HOME/quorven/ (~/.local/state/...) unless --scale or --fullscreen
-is given.
+is given, and so are the volume and mute of F8 to F10 until the settings
+file's volume or mute changes.
 
 Signals: SIGINT (Ctrl-C) or SIGTERM stops a headless run at the end of the
 current pass; its outputs are finished and the exit status is 128 + the signal

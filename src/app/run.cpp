@@ -250,6 +250,7 @@ void startGame(ActiveRun& run) {
             window->settings = run.settings;
             if (options.presentation) window->settings.presentation = *options.presentation;
             window->placePath = windowPlacePath();
+            window->volumePath = keptVolumePath();
             window->observer = &run.observer;
             window->screenshotWriter = writeScreenshot;
             window->endRun = endRunNow;

@@ -263,6 +263,11 @@ std::string windowPlacePath() {
     return base.empty() ? base : base + "/quorven/window.txt";
 }
 
+std::string keptVolumePath() {
+    std::string base = baseFolder("XDG_STATE_HOME", ".local/state");
+    return base.empty() ? base : base + "/quorven/volume.txt";
+}
+
 bool loadSettings(const std::string& named, WindowSettings& settings,
                   std::vector<std::string>& warnings, std::string& error) {
     std::string path = named.empty() ? defaultSettingsPath() : named;

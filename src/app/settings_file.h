@@ -26,7 +26,9 @@ bool writeDefaultSettings(const std::string& named, std::string& written, std::s
 std::string defaultSettingsText();
 
 // Where the settings are read from when --config names no file, and where the window's place
-// is kept: $XDG_CONFIG_HOME/quorven/quorven.toml and $XDG_STATE_HOME/quorven/window.txt (under
-// ~/.config and ~/.local/state when those are not set). Empty when there is no home to use.
+// and volume are kept: $XDG_CONFIG_HOME/quorven/quorven.toml, $XDG_STATE_HOME/quorven/window.txt
+// and volume.txt beside it (under ~/.config and ~/.local/state when those are not set). Empty
+// when there is no home to use.
 std::string defaultSettingsPath();
 std::string windowPlacePath();
+std::string keptVolumePath();

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "host/display_watch.h"
+#include "host/kept_volume.h"
 #include "host/quiet_stderr.h"
 #include "machine/machine.h"
 #include "machine/services.h"
@@ -103,7 +104,10 @@ bool WindowHost::openVideo() {
     inputStart(input_, settings, warnings);
     for (const std::string& warning : warnings)
         std::fprintf(stderr, "quorven: %s\n", warning.c_str());
-    setVolume(settings.volume, settings.mute, false);
+    KeptVolume kept;
+    bool haveKept = !volumePath.empty() && readKeptVolume(volumePath, kept);
+    KeptVolume starting = startingVolume(settings.volume, settings.mute, haveKept, kept);
+    setVolume(starting.volume, starting.muted, false);
     const char* driver = SDL_GetCurrentVideoDriver();
     bool chosen = std::getenv("SDL_VIDEODRIVER") != nullptr;
     if (!driver ||
@@ -201,6 +205,12 @@ void WindowHost::setVolume(int volume, bool muted, bool announce) {
     titleNote_ = muted ? "muted" : "volume " + std::to_string(volume) + " %";
     titleNoteUntil_ = std::chrono::steady_clock::now() + TITLE_NOTE_TIME;
     updateTitle();
+}
+
+void WindowHost::keepVolume() {
+    if (volumePath.empty() || !started_) return;
+    if (!writeKeptVolume(volumePath, {volume_, muted_, settings.volume, settings.mute}))
+        std::fprintf(stderr, "quorven: cannot keep the volume in %s\n", volumePath.c_str());
 }
 
 void WindowHost::updateTitle() {
@@ -311,6 +321,7 @@ void WindowHost::close() {
             stderr, "quorven: presented %llu of %llu retraces (%s, display at %d Hz)\n",
             static_cast<unsigned long long>(presents_), static_cast<unsigned long long>(retraces_),
             PRESENTATION_NAMES[static_cast<std::size_t>(presentation_)].data(), refreshHz_);
+    keepVolume();
     soundClose(sound_);
     inputClose(input_);
     if (displayLost) return;  // the display is gone: nothing on it can be closed

@@ -35,6 +35,9 @@ struct WindowHost : Host {
     // Where the window's size, place and fullscreen state are kept between runs ("" = nowhere).
     // The command line's --scale or --fullscreen wins over what is kept there.
     std::string placePath;
+    // Where the volume and mute set with F8 to F10 are kept ("" = nowhere): the settings file's
+    // values win when they have changed since.
+    std::string volumePath;
     HostObserver* observer = nullptr;
 
     // Writes the F12 screenshot (the app's PNG writer).
@@ -90,6 +93,7 @@ struct WindowHost : Host {
     void pumpEvents();
     void windowKey(WindowKey key);
     void setVolume(int volume, bool muted, bool announce);
+    void keepVolume();
     void updateTitle();
     void present(Machine& machine, std::uint64_t k);
     void saveScreenshot(Machine& machine);
