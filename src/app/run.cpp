@@ -204,6 +204,7 @@ struct ActiveRun {
 #endif
     Machine machine;
     Game game{machine};
+    ChipInStep chip;  // in step with the machine when the run writes its samples or its state
 };
 
 ActiveRun& activeRun() {
@@ -266,7 +267,13 @@ void startGame(ActiveRun& run) {
     }
     resetMachine(run.machine, host);
     run.machine.opl.connected = !options.noSound;
-    startSoundCapture(run.sound, run.machine.opl);
+    if (run.outputs.wav) {
+        resetChipInStep(run.chip);
+        // Without room for the chip on the card the WAV would be silence: it fails instead.
+        if (!attachChipInStep(run.machine.opl, run.chip)) failOutput(*run.outputs.wav, EBUSY);
+        run.sound.chip = &run.chip;
+    }
+    startSoundCapture(run.sound, run.machine.opl, false);
 #ifdef QUORVEN_WINDOW
     if (run.window) run.window->start(run.machine);  // the window, its input and sound, first
 #endif

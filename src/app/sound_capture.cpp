@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr std::size_t RENDER_CHUNK = 4096;
-
 std::array<std::uint8_t, WAV_HEADER_SIZE> wavHeader(std::uint64_t samples) {
     std::array<std::uint8_t, WAV_HEADER_SIZE> h{};
     // A capture too long for the 32-bit sizes keeps the largest size they hold.
@@ -47,18 +45,18 @@ std::array<std::uint8_t, VGM_HEADER_SIZE> vgmHeader(std::uint64_t dataBytes,
     return h;
 }
 
-// Renders the WAV up to (not including) chip sample `sample`.
-void renderWav(SoundCapture& capture, std::uint64_t sample) {
-    std::array<std::int16_t, RENDER_CHUNK> samples;
-    std::array<std::uint8_t, 2 * RENDER_CHUNK> bytes;
-    while (capture.wavSamples < sample) {
-        std::size_t count = static_cast<std::size_t>(
-            std::min<std::uint64_t>(sample - capture.wavSamples, RENDER_CHUNK));
-        ym3812Generate(*capture.chip, samples.data(), count);
-        for (std::size_t i = 0; i < count; ++i)
+// The chip's samples into the WAV, as they are made.
+void takeSamples(void* context, const std::int16_t* samples, std::size_t count) {
+    auto& capture = *static_cast<SoundCapture*>(context);
+    std::array<std::uint8_t, 2 * 4096> bytes;
+    while (count > 0) {
+        std::size_t part = std::min(count, bytes.size() / 2);
+        for (std::size_t i = 0; i < part; ++i)
             writeLe16(&bytes[2 * i], static_cast<std::uint16_t>(samples[i]));
-        writeOutput(*capture.wav, bytes.data(), 2 * count);
-        capture.wavSamples += count;
+        writeOutput(*capture.wav, bytes.data(), 2 * part);
+        capture.wavSamples += part;
+        samples += part;
+        count -= part;
     }
 }
 
@@ -86,13 +84,9 @@ void waitVgm(SoundCapture& capture, std::uint64_t target) {
     }
 }
 
-void onRegisterWrite(void* context, std::uint64_t time, std::uint8_t reg, std::uint8_t value) {
-    auto& capture = *static_cast<SoundCapture*>(context);
-    std::uint64_t sample = oplSampleAt(time);
-    if (capture.wav) {
-        renderWav(capture, sample);
-        ym3812Write(*capture.chip, reg, value);
-    }
+// A write into the VGM and the log at chip sample `sample` (counted from the capture's origin).
+void captureWrite(SoundCapture& capture, std::uint64_t sample, std::uint8_t reg,
+                  std::uint8_t value) {
     if (capture.vgm) {
         waitVgm(capture, vgmSampleAt(sample));
         const std::uint8_t command[3] = {VGM_YM3812_WRITE, reg, value};
@@ -113,15 +107,38 @@ void onRegisterWrite(void* context, std::uint64_t time, std::uint8_t reg, std::u
     }
 }
 
+void onRegisterWrite(void* context, std::uint64_t time, std::uint8_t reg, std::uint8_t value) {
+    auto& capture = *static_cast<SoundCapture*>(context);
+    captureWrite(capture, oplSampleAt(time) - capture.origin, reg, value);
+}
+
 }  // namespace
 
-bool startSoundCapture(SoundCapture& capture, Opl2Card& card) {
+std::vector<RegisterWrite> registerSetup(const ChipInStep& chip) {
+    std::vector<RegisterWrite> writes, keys;
+    for (int r = 0; r < OPL_REGISTERS; ++r) {
+        if (!chip.written[r]) continue;
+        auto reg = static_cast<std::uint8_t>(r);
+        std::uint8_t value = chip.chip.regs[r];
+        std::uint8_t keyBits = reg >= REG_KEY_BLOCK && reg < REG_KEY_BLOCK + OPL_CHANNELS
+                                   ? KEY_ON_REGISTER_BIT
+                               : reg == REG_RHYTHM ? DRUM_KEY_BITS
+                                                   : 0;
+        writes.push_back({reg, static_cast<std::uint8_t>(value & ~keyBits)});
+        if (value & keyBits) keys.push_back({reg, value});
+    }
+    writes.insert(writes.end(), keys.begin(), keys.end());
+    return writes;
+}
+
+bool startSoundCapture(SoundCapture& capture, Opl2Card& card, bool fromState) {
     if (!capture.wav && !capture.vgm && !capture.oplLog) return true;
+    capture.origin = fromState && capture.chip ? capture.chip->chip.samples : 0;
     if (capture.wav) {
-        capture.chip = std::make_unique<Ym3812>();
-        ym3812Reset(*capture.chip);
         auto header = wavHeader(0);
         writeOutput(*capture.wav, header.data(), header.size());
+        capture.chip->sink = takeSamples;
+        capture.chip->sinkContext = &capture;
     }
     if (capture.vgm) {
         auto header = vgmHeader(0, 0);
@@ -131,6 +148,10 @@ bool startSoundCapture(SoundCapture& capture, Opl2Card& card) {
         writeOutput(
             *capture.oplLog,
             "# Quorven OPL2 register log: positions are chip samples at 3,579,545 Hz / 72\n");
+    if (fromState && capture.chip && (capture.vgm || capture.oplLog))
+        for (const RegisterWrite& write : registerSetup(*capture.chip))
+            captureWrite(capture, 0, write.reg, write.value);
+    if (!capture.vgm && !capture.oplLog) return true;
     if (oplAddListener(card, onRegisterWrite, &capture)) return true;
     for (OutputFile* output : {capture.wav, capture.vgm, capture.oplLog})
         if (output) failOutput(*output, EBUSY);
@@ -138,9 +159,9 @@ bool startSoundCapture(SoundCapture& capture, Opl2Card& card) {
 }
 
 void finishSoundCapture(SoundCapture& capture, std::uint64_t endTime) {
-    std::uint64_t end = oplSampleAt(endTime);
+    std::uint64_t end = oplSampleAt(endTime) - capture.origin;
     if (capture.wav) {
-        renderWav(capture, end);
+        catchUpChip(*capture.chip, endTime);
         auto header = wavHeader(capture.wavSamples);
         seekOutput(*capture.wav, 0);
         writeOutput(*capture.wav, header.data(), header.size());

@@ -10,19 +10,6 @@ namespace {
 constexpr std::uint8_t IRQ_TIMER = 0;
 constexpr std::uint8_t IRQ_KEYBOARD = 1;
 
-// The machine's own interrupt 9: takes the byte and drops it, as a keyboard BIOS whose buffer
-// nobody reads.
-void machineKeyboardHandler(Machine& machine, void*) {
-    (void)in(machine, KEYBOARD_DATA_PORT);
-    out(machine, PIC_COMMAND_PORT, PIC_END_OF_INTERRUPT);
-}
-
-// The machine's own interrupt 8: the time-of-day tick count.
-void machineTimerHandler(Machine& machine, void*) {
-    ++machine.biosTicks;
-    out(machine, PIC_COMMAND_PORT, PIC_END_OF_INTERRUPT);
-}
-
 void dispatch(Machine& machine, std::uint8_t vector) {
     FarPointer pointer = machine.vectorTable[vector];
     std::uint16_t segment = static_cast<std::uint16_t>(pointer >> 16);
@@ -96,6 +83,19 @@ void waitTo(Machine& machine, std::uint64_t target) {
 }
 
 }  // namespace
+
+// The machine's own interrupt 9: takes the byte and drops it, as a keyboard BIOS whose buffer
+// nobody reads.
+void machineKeyboardHandler(Machine& machine, void*) {
+    (void)in(machine, KEYBOARD_DATA_PORT);
+    out(machine, PIC_COMMAND_PORT, PIC_END_OF_INTERRUPT);
+}
+
+// The machine's own interrupt 8: the time-of-day tick count.
+void machineTimerHandler(Machine& machine, void*) {
+    ++machine.biosTicks;
+    out(machine, PIC_COMMAND_PORT, PIC_END_OF_INTERRUPT);
+}
 
 void resetMachine(Machine& machine, Host* host) {
     machine = Machine{};

@@ -89,6 +89,10 @@ struct Machine {
 
 // Power-on: clears everything, installs the machine's own handlers for interrupts 8 and 9.
 void resetMachine(Machine& machine, Host* host);
+// The machine's own handlers (no context): interrupt 8 counts the BIOS ticks, interrupt 9 takes
+// a key byte and drops it. resetMachine registers them first, in this order.
+void machineTimerHandler(Machine& machine, void* context);
+void machineKeyboardHandler(Machine& machine, void* context);
 
 // Port access: 1 us each; the events due by then are processed before the access, the
 // interrupts they raise delivered after it. in() is below.

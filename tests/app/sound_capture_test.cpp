@@ -51,7 +51,11 @@ Captured capture() {
     sound.wav = &wav;
     sound.vgm = &vgm;
     sound.oplLog = &log;
-    EXPECT_TRUE(startSoundCapture(sound, machine->opl));
+    auto chip = std::make_unique<ChipInStep>();
+    resetChipInStep(*chip);
+    EXPECT_TRUE(attachChipInStep(machine->opl, *chip));
+    sound.chip = chip.get();
+    EXPECT_TRUE(startSoundCapture(sound, machine->opl, false));
     Captured result;
     for (const TimedWrite& write : SCRIPT) {
         if (machine->time < write.time) advanceTime(*machine, write.time);
@@ -83,7 +87,10 @@ TEST(SoundCapture, ACardWithNoRoomForItFailsEveryCapture) {
     ASSERT_TRUE(openOutput(log, dir + "/a.log", error)) << error;
     sound.wav = &wav;
     sound.oplLog = &log;
-    EXPECT_FALSE(startSoundCapture(sound, card));
+    auto chip = std::make_unique<ChipInStep>();
+    resetChipInStep(*chip);
+    sound.chip = chip.get();
+    EXPECT_FALSE(startSoundCapture(sound, card, false));
     for (OutputFile* output : {&wav, &log}) {
         EXPECT_FALSE(commitOutput(*output, error));
         EXPECT_NE(error.find("cannot write"), std::string::npos) << error;
@@ -154,6 +161,27 @@ TEST(SoundCapture, VgmHeaderAndWritesFollowTheLayout) {
             {vgmSampleAt(oplSampleAt(c.dataTimes[i])), SCRIPT[i].reg, SCRIPT[i].value});
     EXPECT_EQ(vgm.writes, expected);
     EXPECT_EQ(vgm.writes[9].position, 219u);  // the key-on at chip sample 248
+}
+
+// A capture that begins at a loaded state first sets every register written so far, in register
+// order, the keys struck last: a channel keyed on, a drum keyed, and registers never written left
+// out.
+TEST(SoundCapture, RegisterSetupSetsWhatWasWrittenKeysLast) {
+    auto chip = std::make_unique<ChipInStep>();
+    resetChipInStep(*chip);
+    const RegisterWrite written[] = {
+        {0xBD, 0x31}, {0xB2, 0x31}, {0x01, 0x20}, {0xA2, 0x44}, {0xB3, 0x05}};
+    for (const RegisterWrite& write : written) {
+        ym3812Write(chip->chip, write.reg, write.value);
+        chip->written[write.reg] = true;
+    }
+    std::vector<std::pair<int, int>> setup;
+    for (const RegisterWrite& write : registerSetup(*chip))
+        setup.emplace_back(write.reg, write.value);
+    const std::vector<std::pair<int, int>> expected = {{0x01, 0x20}, {0xA2, 0x44}, {0xB2, 0x11},
+                                                       {0xB3, 0x05}, {0xBD, 0x20}, {0xB2, 0x31},
+                                                       {0xBD, 0x31}};
+    EXPECT_EQ(setup, expected);
 }
 
 }  // namespace
