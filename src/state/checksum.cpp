@@ -3,6 +3,8 @@
 #include <bit>
 #include <cstring>
 
+#include "state/state_io.h"
+
 namespace {
 
 constexpr std::uint64_t P1 = 0x9E3779B185EBCA87ull;
@@ -12,15 +14,11 @@ constexpr std::uint64_t P4 = 0x85EBCA77C2B2AE63ull;
 constexpr std::uint64_t P5 = 0x27D4EB2F165667C5ull;
 
 std::uint64_t read64(const std::uint8_t* at) {
-    std::uint64_t v = 0;
-    for (int i = 7; i >= 0; --i)
-        v = (v << 8) | at[i];
-    return v;
+    return loadLittleEndian<std::uint64_t>(at);
 }
 
 std::uint32_t read32(const std::uint8_t* at) {
-    return static_cast<std::uint32_t>(at[0] | (at[1] << 8) | (at[2] << 16)) |
-           (static_cast<std::uint32_t>(at[3]) << 24);
+    return loadLittleEndian<std::uint32_t>(at);
 }
 
 std::uint64_t round(std::uint64_t acc, std::uint64_t input) {

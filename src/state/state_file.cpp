@@ -17,24 +17,16 @@ constexpr std::size_t HISTORY_EVENT_HEAD = 12;  // retrace, key, press, byte cou
 constexpr std::size_t CHECKSUM_SIZE = 8;
 
 void put32(std::uint8_t* at, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i)
-        at[i] = static_cast<std::uint8_t>(v >> (8 * i));
+    storeLittleEndian(at, v);
 }
 void put64(std::uint8_t* at, std::uint64_t v) {
-    for (int i = 0; i < 8; ++i)
-        at[i] = static_cast<std::uint8_t>(v >> (8 * i));
+    storeLittleEndian(at, v);
 }
 std::uint32_t get32(const std::uint8_t* at) {
-    std::uint32_t v = 0;
-    for (int i = 3; i >= 0; --i)
-        v = (v << 8) | at[i];
-    return v;
+    return loadLittleEndian<std::uint32_t>(at);
 }
 std::uint64_t get64(const std::uint8_t* at) {
-    std::uint64_t v = 0;
-    for (int i = 7; i >= 0; --i)
-        v = (v << 8) | at[i];
-    return v;
+    return loadLittleEndian<std::uint64_t>(at);
 }
 
 // The cloud maps as start-up makes them, made once: a load puts them back instead of reading them.
