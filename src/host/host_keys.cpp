@@ -83,3 +83,15 @@ void restartKeys(HostKeys& keys) {
     keys.held.fill(false);
     keys.heldOrder.clear();
 }
+
+void resumeKeys(HostKeys& keys, const std::vector<std::uint16_t>& heldOrder,
+                std::uint64_t stateRetrace) {
+    keys.held.fill(false);
+    for (std::uint16_t key : heldOrder)
+        keys.held[key] = true;
+    keys.heldOrder = heldOrder;
+    keys.nextScripted = 0;
+    while (keys.nextScripted < keys.script.size() &&
+           keys.script[keys.nextScripted].retrace <= stateRetrace)
+        ++keys.nextScripted;
+}

@@ -40,3 +40,7 @@ void releaseKeysAndPressEsc(HostKeys& keys, Machine& machine, std::uint64_t k,
                             HostObserver* observer);
 // A new run: nothing held, the script from its start.
 void restartKeys(HostKeys& keys);
+// A run that goes on from a loaded state: the keys the state holds, in their order, and the
+// script's events stamped up to the state's retrace passed over as its past.
+void resumeKeys(HostKeys& keys, const std::vector<std::uint16_t>& heldOrder,
+                std::uint64_t stateRetrace);

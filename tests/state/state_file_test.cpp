@@ -11,6 +11,7 @@
 #include "frame/program.h"
 #include "game/game.h"
 #include "host/headless_host.h"
+#include "host/host_keys.h"
 #include "host/key_script.h"
 #include "machine/chip_in_step.h"
 #include "state/checksum.h"
@@ -42,7 +43,7 @@ const std::vector<std::vector<std::uint8_t>>& busyStates() {
         KeyScriptError error;
         EXPECT_TRUE(
             readKeyScript(QUORVEN_SOURCE_DIR "/tests/e2e/combat_story.keys", events, error));
-        rig->host.events = events;
+        rig->host.keys.script = events;
         rig->host.frames = 700;
         std::vector<std::vector<std::uint8_t>> saved;
         for (std::uint64_t retrace : {5, 300, 450}) {
@@ -121,6 +122,48 @@ TEST(StateFile, WithoutHistoryIsTheFixedPartAlone) {
     ASSERT_TRUE(loadState(saveOf(*rig, keys), rig->game, rig->chip, loaded, error)) << error;
     EXPECT_TRUE(loaded.hasHistory);
     EXPECT_TRUE(loaded.history.empty());
+}
+
+// A game loaded from a state goes on as the game that never stopped: at the same later moments
+// its states are the same bytes (every room, the machine, the chip). The moments: the title,
+// play, and a chain (loaded, saved later, loaded again).
+TEST(StateFile, LoadedGoesOnAsTheGameThatNeverStopped) {
+    std::vector<KeyEvent> events;
+    KeyScriptError scriptError;
+    ASSERT_TRUE(
+        readKeyScript(QUORVEN_SOURCE_DIR "/tests/e2e/combat_story.keys", events, scriptError));
+    const std::uint64_t moments[] = {40, 200, 330, 520};
+    std::vector<std::vector<std::uint8_t>> straight;
+    std::vector<std::vector<std::uint16_t>> held;
+    {
+        auto rig = newRig();
+        rig->host.keys.script = events;
+        rig->host.frames = 700;
+        for (std::uint64_t retrace : moments) {
+            runToRetrace(rig->game, retrace);
+            held.push_back(rig->host.keys.heldOrder);
+            StateKeys keys;
+            keys.heldOrder = rig->host.keys.heldOrder;
+            straight.push_back(saveOf(*rig, keys));
+        }
+    }
+    std::vector<std::uint8_t> chained = straight[0];
+    for (std::size_t i = 0; i + 1 < std::size(moments); ++i) {
+        SCOPED_TRACE(moments[i]);
+        auto rig = newRig();
+        rig->host.keys.script = events;
+        rig->host.frames = 700;
+        StateKeys keys;
+        std::string error;
+        ASSERT_TRUE(loadState(chained, rig->game, rig->chip, keys, error)) << error;
+        EXPECT_EQ(keys.heldOrder, held[i]);
+        resumeKeys(rig->host.keys, keys.heldOrder, stateRetrace(rig->game));
+        runToRetrace(rig->game, moments[i + 1]);
+        StateKeys later;
+        later.heldOrder = rig->host.keys.heldOrder;
+        chained = saveOf(*rig, later);
+        EXPECT_TRUE(chained == straight[i + 1]);
+    }
 }
 
 struct BadState {
