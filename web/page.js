@@ -69,7 +69,17 @@
     }
   }
 
-  // ---- The picture ------------------------------------------------------------------------
+  // ---- The picture and the page around it -------------------------------------------------
+  // The picture is never smaller than 320 x 240 where the window is at least that big: where
+  // the toolbar and help would leave less, or the window is short (a phone in landscape), they
+  // fold away behind the menu button and the picture takes the whole height.
+  const MIN_WIDTH = 320, MIN_HEIGHT = 240, SHORT_WINDOW = 480;
+  // Touch controls: five cells across (the pad's three, the buttons' two) beside the picture in
+  // landscape, three rows below it in portrait, and the gaps between them (style.css).
+  const CELL_MIN = 40, CELL_MAX = 64, GAPS_ACROSS = 7 * 8, GAPS_BELOW = 4 * 8;
+  const menuButton = document.getElementById("menu");
+  let touchShown = false;
+
   // The largest 4:3 rectangle that fits the box, in whole device pixels.
   function fitScreen() {
     const ratio = window.devicePixelRatio || 1;
@@ -83,9 +93,55 @@
     height = Math.max(1, Math.floor(height * ratio)) / ratio;
     canvas.style.width = `${width}px`;
     canvas.style.height = `${height}px`;
+    return { width, height };
   }
-  new ResizeObserver(fitScreen).observe(screenBox);
-  window.addEventListener("resize", fitScreen);
+
+  function layOut() {
+    const width = window.innerWidth, height = window.innerHeight;
+    if (touchShown) {
+      const room = width > height
+        ? (width - (height * 4) / 3 - GAPS_ACROSS) / 5
+        : (height - (width * 3) / 4 - GAPS_BELOW) / 3;
+      const cell = Math.floor(Math.min(CELL_MAX, Math.max(CELL_MIN, room)));
+      document.body.style.setProperty("--cell", `${cell}px`);
+    }
+    document.body.classList.remove("folded");
+    const open = fitScreen();
+    const fold = height < SHORT_WINDOW || open.width < MIN_WIDTH || open.height < MIN_HEIGHT;
+    if (fold) {
+      document.body.classList.add("folded");
+      fitScreen();
+    } else {
+      showMenu(false);
+    }
+  }
+  function showMenu(open) {
+    document.body.classList.toggle("menu-open", open);
+    menuButton.setAttribute("aria-expanded", String(open));
+  }
+  menuButton.addEventListener("click", () => {
+    showMenu(!document.body.classList.contains("menu-open"));
+  });
+  new ResizeObserver(layOut).observe(document.body);
+  window.addEventListener("resize", layOut);
+
+  // The help line names the controls last used: keys, a game pad or the touch screen.
+  function usingDevice(device) {
+    if (document.body.dataset.device !== device) document.body.dataset.device = device;
+  }
+  window.addEventListener("keydown", () => usingDevice("keys"), { capture: true, passive: true });
+  window.addEventListener("pointerdown", (event) => {
+    if (event.pointerType === "touch") usingDevice("touch");
+  }, { capture: true, passive: true });
+  window.addEventListener("gamepadconnected", () => usingDevice("pad"));
+  setInterval(() => {
+    const pads = navigator.getGamepads ? navigator.getGamepads() : [];
+    for (const pad of pads) {
+      if (!pad || !pad.connected) continue;
+      if (pad.buttons.some((button) => button.pressed) || pad.axes.some((axis) => Math.abs(axis) > 0.5))
+        usingDevice("pad");
+    }
+  }, 250);
 
   let framesShown = 0;
   let firstFrameAt = 0;
@@ -361,16 +417,78 @@
   // ---- Touch controls -------------------------------------------------------------------------
   const touchControls = document.querySelectorAll(".touch");
   function showTouch() {
+    touchShown = true;
     for (const group of touchControls) group.hidden = false;
-    fitScreen();
+    layOut();
   }
-  if (window.matchMedia("(pointer: coarse)").matches) showTouch();
+  if (window.matchMedia("(pointer: coarse)").matches) {
+    usingDevice("touch");
+    showTouch();
+  }
   window.addEventListener("touchstart", showTouch, { once: true, passive: true });
-  for (const button of document.querySelectorAll(".touch button")) {
+  function sendKey(key, pressed) {
+    if (Module.calledRun) call("quorven_key", key, pressed ? 1 : 0);
+  }
+  function noMenu(element) {
+    element.addEventListener("contextmenu", (event) => event.preventDefault());
+  }
+
+  // The pad follows each finger on it: the cell of its 3 x 3 grid under the finger (or nearest,
+  // once it has slid off) gives the arrows held, a corner between two arrows both; sliding
+  // changes them, lifting lets go.
+  const touchPad = document.getElementById("touch-pad");
+  const arrows = {
+    up: touchPad.querySelector(".up"), down: touchPad.querySelector(".down"),
+    left: touchPad.querySelector(".left"), right: touchPad.querySelector(".right"),
+  };
+  const fingers = new Map();  // pointer id: the arrows it holds
+  const padHeld = new Set();
+  function arrowsAt(x, y) {
+    const box = touchPad.getBoundingClientRect();
+    const column = Math.min(2, Math.max(0, Math.floor(((x - box.left) * 3) / box.width)));
+    const row = Math.min(2, Math.max(0, Math.floor(((y - box.top) * 3) / box.height)));
+    const held = [];
+    if (row === 0) held.push("up");
+    if (row === 2) held.push("down");
+    if (column === 0) held.push("left");
+    if (column === 2) held.push("right");
+    return held;
+  }
+  function updatePad() {
+    const wanted = new Set([...fingers.values()].flat());
+    for (const name of Object.keys(arrows)) {
+      const pressed = wanted.has(name);
+      if (pressed === padHeld.has(name)) continue;
+      if (pressed) padHeld.add(name);
+      else padHeld.delete(name);
+      sendKey(Number(arrows[name].dataset.key), pressed);
+      arrows[name].classList.toggle("held", pressed);
+    }
+  }
+  touchPad.addEventListener("pointerdown", (event) => {
+    event.preventDefault();
+    touchPad.setPointerCapture(event.pointerId);
+    fingers.set(event.pointerId, arrowsAt(event.clientX, event.clientY));
+    updatePad();
+  });
+  touchPad.addEventListener("pointermove", (event) => {
+    if (!fingers.has(event.pointerId)) return;
+    fingers.set(event.pointerId, arrowsAt(event.clientX, event.clientY));
+    updatePad();
+  });
+  const liftFinger = (event) => {
+    if (fingers.delete(event.pointerId)) updatePad();
+  };
+  touchPad.addEventListener("pointerup", liftFinger);
+  touchPad.addEventListener("pointercancel", liftFinger);
+  noMenu(touchPad);
+
+  // The buttons: each held while any finger is on it.
+  for (const button of document.querySelectorAll("#touch-buttons button")) {
     const key = Number(button.dataset.key);
     const pointers = new Set();
     const change = (pressed) => {
-      if (Module.calledRun) call("quorven_key", key, pressed ? 1 : 0);
+      sendKey(key, pressed);
       button.classList.toggle("held", pressed);
     };
     button.addEventListener("pointerdown", (event) => {
@@ -385,7 +503,7 @@
     };
     button.addEventListener("pointerup", lift);
     button.addEventListener("pointercancel", lift);
-    button.addEventListener("contextmenu", (event) => event.preventDefault());
+    noMenu(button);
   }
 
   // ---- The end of a run -----------------------------------------------------------------------

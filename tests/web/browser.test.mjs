@@ -351,29 +351,88 @@ test("on a touch screen, the pad and buttons sit beside the picture and play the
     await sleep(150);
     await page.touchscreen.touchEnd();
     await waitFor(page, lastTrace, (pass) => pass.state === 1, "the game to start");
+    // One finger on the pad: up, slid down, slid on to the corner between up and right (both),
+    // lifted (neither).
+    const pad = await page.$eval("#touch-pad", (element) => element.getBoundingClientRect().toJSON());
+    const at = (column, row) => [pad.left + ((column + 0.5) * pad.width) / 3, pad.top + ((row + 0.5) * pad.height) / 3];
+    const before = (await page.evaluate(() => window.quorven.recording())).length;
+    await page.touchscreen.touchStart(...at(1, 0));
+    await sleep(150);
+    await page.touchscreen.touchMove(...at(1, 2));
+    await sleep(150);
+    await page.touchscreen.touchMove(...at(2, 0));
+    await sleep(150);
+    await page.touchscreen.touchEnd();
+    await sleep(150);
+    const slid = (await page.evaluate(() => window.quorven.recording())).slice(before).trim().split("\n")
+      .map((line) => line.split(" ")[1]).filter((key) => !key.endsWith("ctrl"));
+    assert.deepEqual(slid, ["+up", "-up", "+down", "+up", "-down", "+right", "-up", "-right"]);
     if (SHOTS) await page.screenshot({ path: join(SHOTS, `touch-${width}x${height}.png`) });
     assert.deepEqual(errors, []);
     await page.close();
   }
 });
 
-test("the page at two window sizes (screenshots kept when QUORVEN_WEB_SHOTS is set)", async () => {
-  for (const [width, height] of [[1280, 800], [640, 900]]) {
-    const { page, errors } = await playingPage((p) => p.setViewport({ width, height }));
-    await hold(page, "Control", 100);
-    await sleep(3000);
-    const layout = await page.evaluate(() => {
-      const canvas = document.getElementById("screen").getBoundingClientRect();
-      const box = document.getElementById("screen-box").getBoundingClientRect();
-      return { canvas: canvas.toJSON(), box: box.toJSON(), scrollWidth: document.body.scrollWidth };
-    });
-    // 4:3, as large as the box allows, centred, and no wider than the window.
-    const { canvas, box } = layout;
-    assert.ok(Math.abs(canvas.width / canvas.height - 4 / 3) < 0.01, JSON.stringify(layout));
-    assert.ok(Math.abs(canvas.width - box.width) <= 1 || Math.abs(canvas.height - box.height) <= 1,
-      JSON.stringify(layout));
-    assert.ok(Math.abs(canvas.left - box.left - (box.right - canvas.right)) <= 1, JSON.stringify(layout));
-    assert.ok(layout.scrollWidth <= width, JSON.stringify(layout));
+test("layouts: the picture at 4:3, at least 320 x 240 where the window allows, no page scroll", async () => {
+  // [width, height, phone, toolbar folded, the picture's expected size ("fill": the largest
+  // 4:3 rectangle in the window)]
+  const layouts = [
+    [240, 160, false, true, "fill"],
+    [320, 240, false, true, "fill"],
+    [480, 320, false, true, "fill"],
+    [640, 480, false, false, null],
+    [1280, 800, false, false, null],
+    [640, 900, false, false, null],
+    [393, 851, true, false, "full width"],    // a phone upright
+    [851, 393, true, true, "full height"],    // the same phone in landscape
+  ];
+  for (const [width, height, phone, folded, expected] of layouts) {
+    const ratio = phone ? 2.75 : 1;
+    const { page, errors } = await openPage(chrome.browser, `${chrome.base}index.html?frames=90`, (p) =>
+      p.setViewport({ width, height, deviceScaleFactor: ratio, isMobile: phone, hasTouch: phone }));
+    await page.waitForSelector('#screen[data-frame="90"]', { timeout: 20000 });
+    if (phone) await page.touchscreen.tap(2, height - 2);
+    await page.keyboard.press("PageDown");
+    await page.keyboard.press("End");
+    await sleep(100);
+    const layout = await page.evaluate(() => ({
+      canvas: document.getElementById("screen").getBoundingClientRect().toJSON(),
+      scroll: [document.documentElement.scrollWidth, document.documentElement.scrollHeight, window.scrollY],
+      folded: document.body.classList.contains("folded"),
+      toolbar: document.getElementById("toolbar").getBoundingClientRect().height,
+      touch: ["touch-pad", "touch-buttons"].map((id) => document.getElementById(id).getBoundingClientRect().toJSON()),
+    }));
+    const what = `${width} x ${height}: ${JSON.stringify(layout)}`;
+    const { canvas } = layout;
+    assert.deepEqual(layout.scroll, [width, height, 0], what);
+    assert.equal(layout.folded, folded, what);
+    assert.equal(layout.toolbar > 0, !folded, what);
+    assert.ok(Math.abs(canvas.width / canvas.height - 4 / 3) < 0.01, what);
+    assert.ok(canvas.left >= 0 && canvas.top >= 0 && canvas.right <= width && canvas.bottom <= height, what);
+    const fill = Math.min(width, (height * 4) / 3);
+    if (expected === "fill") {
+      assert.equal(canvas.width, Math.floor(fill * ratio) / ratio, what);
+    } else if (expected === "full width") {
+      assert.ok(canvas.width > width - 1, what);
+    } else if (expected === "full height") {
+      assert.ok(canvas.height > height - 1, what);
+    }
+    if (width >= 320 && height >= 240) assert.ok(canvas.width >= 320 && canvas.height >= 240, what);
+    if (phone) {
+      // The controls beside the picture (or below it), never over it, all on the screen.
+      for (const box of layout.touch) {
+        const apart = canvas.right <= box.left || box.right <= canvas.left || canvas.bottom <= box.top ||
+          box.bottom <= canvas.top;
+        assert.ok(box.width > 0 && apart && box.right <= width && box.bottom <= height, what);
+      }
+    }
+    if (folded) {
+      // The toolbar and help open from the one button, over the picture.
+      await page.click("#menu");
+      assert.ok(await page.$eval("#toolbar", (bar) => bar.getBoundingClientRect().height > 0));
+      await page.click("#menu");
+      assert.equal(await page.$eval("#toolbar", (bar) => bar.getBoundingClientRect().height), 0);
+    }
     if (SHOTS) {
       mkdirSync(SHOTS, { recursive: true });
       await page.screenshot({ path: join(SHOTS, `page-${width}x${height}.png`) });
@@ -381,6 +440,31 @@ test("the page at two window sizes (screenshots kept when QUORVEN_WEB_SHOTS is s
     assert.deepEqual(errors, []);
     await page.close();
   }
+});
+
+test("the help line names the controls in use: keys, a pad, the touch screen", async () => {
+  const { page, errors } = await openPage(chrome.browser, `${chrome.base}index.html?frames=90`, (p) =>
+    p.evaluateOnNewDocument(() => {
+      window.testPadPressed = false;
+      navigator.getGamepads = () => [{ id: "test pad", index: 0, connected: true, mapping: "standard",
+        axes: [0, 0, 0, 0], buttons: Array.from({ length: 17 }, (_, i) =>
+          ({ pressed: i === 0 && window.testPadPressed, value: 0 })) }];
+    }));
+  const help = () => page.evaluate(() =>
+    [...document.querySelectorAll(".help")].filter((line) => line.offsetHeight > 0).map((line) => line.dataset.device));
+  assert.deepEqual(await help(), ["keys"]);
+  await page.evaluate(() => { window.testPadPressed = true; });
+  await waitFor(page, () => document.body.dataset.device, (device) => device === "pad", "the pad's help");
+  assert.deepEqual(await help(), ["pad"]);
+  assert.match(await page.$eval('.help[data-device="pad"]', (line) => line.textContent), /A starts and fires/);
+  await page.evaluate(() => { window.testPadPressed = false; });
+  await page.keyboard.press("ShiftLeft");
+  assert.deepEqual(await help(), ["keys"]);
+  await page.touchscreen.tap(5, 5);
+  assert.deepEqual(await help(), ["touch"]);
+  assert.match(await page.$eval('.help[data-device="touch"]', (line) => line.textContent), /Slide a finger/);
+  assert.deepEqual(errors, []);
+  await page.close();
 });
 
 test("animation frames faster than the machine's retraces leave it at 70.086 Hz", async () => {
