@@ -1,5 +1,6 @@
 #include "app/export_data.h"
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <system_error>
@@ -19,25 +20,17 @@
 
 namespace {
 
-bool writeBytes(const std::string& path, const std::uint8_t* bytes, std::size_t size,
-                std::string& error) {
-    OutputFile out;
-    if (!openOutput(out, path, error)) return false;
-    writeOutput(out, bytes, size);
-    return commitOutput(out, error);
+void writePalette(OutputFile& out) {
+    writeOutput(out, GAME_PALETTE.data(), GAME_PALETTE.size());
 }
 
-bool writePalette(const std::string& path, std::string& error) {
-    return writeBytes(path, GAME_PALETTE.data(), GAME_PALETTE.size(), error);
-}
-
-bool writeSprites(const std::string& path, std::string& error) {
-    return writeBytes(path, spriteBank(), SPRITE_FRAMES * SPRITE_BYTES, error);
+void writeSprites(OutputFile& out) {
+    writeOutput(out, spriteBank(), SPRITE_FRAMES * SPRITE_BYTES);
 }
 
 // The 80 frames as a 10 x 8 grid, frame f at column f mod 10, row f div 10, keeping every
 // pixel's palette index.
-bool writeSpriteSheet(const std::string& path, std::string& error) {
+void writeSpriteSheet(OutputFile& out) {
     constexpr int COLUMNS = 10;
     constexpr int WIDTH = COLUMNS * SPRITE_WIDTH;
     constexpr int HEIGHT = SPRITE_FRAMES / COLUMNS * SPRITE_HEIGHT;
@@ -49,42 +42,42 @@ bool writeSpriteSheet(const std::string& path, std::string& error) {
                       column] = spriteBank()[f * SPRITE_BYTES + row * SPRITE_WIDTH + column];
     std::uint8_t palette8[768];
     dacToRgb8(GAME_PALETTE.data(), palette8);
-    return writeIndexedPng(path, sheet.data(), WIDTH, HEIGHT, palette8, error);
+    encodeIndexedPng(out, sheet.data(), WIDTH, HEIGHT, palette8);
 }
 
 // One line "left top spanX spanY" per frame, as start-up computes them.
-bool writeBoxes(const std::string& path, std::string& error) {
+void writeBoxes(OutputFile& out) {
     SpriteBoxes boxes;
     computeSpriteBoxes(boxes, spriteBank());
     std::string text;
     for (const SpriteBox& box : boxes)
         text += std::to_string(box.left) + ' ' + std::to_string(box.top) + ' ' +
                 std::to_string(box.spanX) + ' ' + std::to_string(box.spanY) + '\n';
-    return writeBytes(path, reinterpret_cast<const std::uint8_t*>(text.data()), text.size(), error);
+    writeOutput(out, text);
 }
 
-bool writeIcons(const std::string& path, std::string& error) {
-    return writeBytes(path, POWER_ICONS.data(), POWER_ICONS.size(), error);
+void writeIcons(OutputFile& out) {
+    writeOutput(out, POWER_ICONS.data(), POWER_ICONS.size());
 }
 
-bool writePaths(const std::string& path, std::string& error) {
-    return writeBytes(path, pathPointBytes(), PATH_POINT_COUNT * PATH_POINT_SIZE, error);
+void writePaths(OutputFile& out) {
+    writeOutput(out, pathPointBytes(), PATH_POINT_COUNT * PATH_POINT_SIZE);
 }
 
-bool writeWaves(const std::string& path, std::string& error) {
-    return writeBytes(path, waveScript(), waveScriptSize(), error);
+void writeWaves(OutputFile& out) {
+    writeOutput(out, waveScript(), waveScriptSize());
 }
 
-bool writeSmallFont(const std::string& path, std::string& error) {
-    return writeBytes(path, SmallFont.data(), SmallFont.size(), error);
+void writeSmallFont(OutputFile& out) {
+    writeOutput(out, SmallFont.data(), SmallFont.size());
 }
 
-bool writeBigFont(const std::string& path, std::string& error) {
-    return writeBytes(path, BigFont.data(), BigFont.size(), error);
+void writeBigFont(OutputFile& out) {
+    writeOutput(out, BigFont.data(), BigFont.size());
 }
 
 // The status label, then credits 1..8, game over, get ready and lives, one a line.
-bool writeTexts(const std::string& path, std::string& error) {
+void writeTexts(OutputFile& out) {
     std::string text(STATUS_LABEL.begin(), STATUS_LABEL.end());
     text += '\n';
     auto addLine = [&](const BigTextLine& line) {
@@ -96,17 +89,17 @@ bool writeTexts(const std::string& path, std::string& error) {
     addLine(GAME_OVER_LINE);
     addLine(GET_READY_LINE);
     addLine(LIVES_LINE);
-    return writeBytes(path, reinterpret_cast<const std::uint8_t*>(text.data()), text.size(), error);
+    writeOutput(out, text);
 }
 
 // The song's module exactly as the program hands it to the player.
-bool writeMusic(const std::string& path, std::string& error) {
-    return writeBytes(path, embeddedModule(), embeddedModuleSize(), error);
+void writeMusic(OutputFile& out) {
+    writeOutput(out, embeddedModule(), embeddedModuleSize());
 }
 
 struct ExportFile {
     const char* name;
-    bool (*write)(const std::string& path, std::string& error);
+    void (*write)(OutputFile& out);
 };
 
 // One line per exported file, in the order they are written.
@@ -119,15 +112,27 @@ constexpr ExportFile EXPORTS[] = {
 
 }  // namespace
 
-bool exportData(const std::string& directory, std::string& error) {
+bool exportData(const std::string& directory, std::vector<std::string>& errors) {
     // A folder that is not there yet is made, with its parents, as `mkdir -p` would.
     std::error_code fault;
     std::filesystem::create_directories(directory, fault);
     if (fault) {
-        error = "cannot make the folder " + printablePath(directory) + ": " + fault.message();
+        errors.push_back("cannot make the folder " + printablePath(directory) + ": " +
+                         faultReason(fault.value()));
         return false;
     }
-    for (const ExportFile& file : EXPORTS)
-        if (!file.write(directory + "/" + file.name, error)) return false;
-    return true;
+    // Every file is written beside its name, and they are moved into place together once all
+    // are whole: a failed export leaves the folder as it was, with no mix of new and old files.
+    std::array<OutputFile, std::size(EXPORTS)> files;
+    std::vector<OutputFile*> written;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        std::string error;
+        if (!openOutput(files[i], directory + "/" + EXPORTS[i].name, error)) {
+            errors.push_back(error);
+            return false;  // the files opened so far are discarded with `files`
+        }
+        EXPORTS[i].write(files[i]);
+        written.push_back(&files[i]);
+    }
+    return commitOutputs(written, errors);
 }

@@ -2,8 +2,9 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
-// Writes every table into `directory` (made when it is not there), each file moved into place
-// once complete. Returns false with `error` naming the
-// file that could not be written.
-bool exportData(const std::string& directory, std::string& error);
+// Writes every table into `directory` (made when it is not there), the files moved into place
+// together once all are complete. Returns false, with one line in `errors` for each file that
+// could not be written, when any could not: then none of them is moved into place.
+bool exportData(const std::string& directory, std::vector<std::string>& errors);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 #include "host/key_script.h"
 #include "host/printable_text.h"
@@ -145,13 +146,13 @@ const CommandOption* findOption(std::string_view name) {
     return nullptr;
 }
 
-// Checks that hold between options, once all are read.
-bool checkCombination(int argc, const Options& options, std::string& error) {
-    if (!options.exportDirectory.empty() && argc != 3) {
+// Checks that hold between options, once all are read (`count` of them).
+bool checkCombination(int count, const Options& options, std::string& error) {
+    if (!options.exportDirectory.empty() && count != 1) {
         error = "--export-data DIR takes no other option";
         return false;
     }
-    if (options.writeConfig && argc != (options.config.empty() ? 2 : 4)) {
+    if (options.writeConfig && count != (options.config.empty() ? 1 : 2)) {
         error = "--write-config takes no other option but --config FILE";
         return false;
     }
@@ -166,11 +167,23 @@ bool checkCombination(int argc, const Options& options, std::string& error) {
 
 bool parseOptions(int argc, const char* const* argv, Options& options, std::string& error) {
     std::array<bool, OPTION_COUNT> given{};
-    for (int i = 1; i < argc; ++i) {
+    int count = 0;
+    for (int i = 1; i < argc; ++i, ++count) {
         std::string_view arg = argv[i];
-        const CommandOption* option = findOption(arg);
+        // --name=value, the GNU way, as well as --name value.
+        std::string_view name = arg;
+        std::optional<std::string_view> attached;
+        if (std::size_t equals = arg.find('='); arg.rfind("--", 0) == 0 && equals != arg.npos) {
+            name = arg.substr(0, equals);
+            attached = arg.substr(equals + 1);
+        }
+        const CommandOption* option = findOption(name);
         if (!option) {
-            error = "unknown option " + quoted(arg) + " (see --help)";
+            error = "unknown option " + quoted(name) + " (see --help)";
+            return false;
+        }
+        if (attached && option->value.empty()) {
+            error = std::string(option->name) + " takes no value";
             return false;
         }
         bool& seen = given[static_cast<std::size_t>(option - OPTIONS)];
@@ -181,11 +194,15 @@ bool parseOptions(int argc, const char* const* argv, Options& options, std::stri
         seen = true;
         std::string_view value;
         if (!option->value.empty()) {
-            if (i + 1 >= argc || argv[i + 1][0] == '\0') {
+            if (attached) {
+                value = *attached;
+            } else if (i + 1 < argc) {
+                value = argv[++i];
+            }
+            if (value.empty()) {
                 error = std::string(option->name) + " needs a value";
                 return false;
             }
-            value = argv[++i];
         }
         if (option->path) {
             options.*option->path = value;
@@ -193,7 +210,7 @@ bool parseOptions(int argc, const char* const* argv, Options& options, std::stri
             return false;
         }
     }
-    return checkCombination(argc, options, error);
+    return checkCombination(count, options, error);
 }
 
 std::vector<NamedOutput> outputsOf(const Options& options) {
@@ -228,14 +245,18 @@ Options:
         text += line + std::string(option.help) + "\n";
     }
     text += R"(
-Every output is written beside its name and moved into place once complete: a
-run that is refused, fails or is stopped leaves the files you had as they were.
-Two outputs may not name one file, nor the key script.
+An option's value may follow it (--scale 3) or be joined to it (--scale=3).
+Every output is written beside its name, and all are moved into place together
+once complete: a run that is refused or fails (exit status 2) leaves the files
+you had as they were. Two outputs may not name one file, nor the key script,
+the settings file or the window's kept place and volume.
 )";
     text += "A key script is at most " + std::to_string(KEY_SCRIPT_MAX_BYTES >> 20) +
             " MiB with lines of at most " + std::to_string(KEY_SCRIPT_MAX_LINE) +
             " bytes, and sends\nat most " + std::to_string(KEY_SCRIPT_BYTES_PER_RETRACE) +
-            " key bytes in one retrace.\n";
+            " key bytes in one retrace; a bytes event sends at most " +
+            std::to_string(MAX_EVENT_BYTES) +
+            " bytes.\nsc:XX names a key by its make code, 00 to 7F (-sc:XX sends its release).\n";
     text += R"(
 Game keys (the defaults; the settings file can bind others, and controller
 buttons): cursor keys or keypad 8/4/6/2 steer, Ctrl starts a game and fires,
@@ -245,8 +266,8 @@ Window keys: F8 mutes and unmutes, F9 and F10 turn the volume down and up,
 F11 toggles fullscreen, F12 saves a screenshot in the current folder.
 
 Settings (window only, never read by --headless): from --config FILE, else
-$XDG_CONFIG_HOME/quorven/quorven.toml (~/.config/quorven/quorven.toml); the
-command line wins over them. Keys and buttons of each control (up, down, left,
+$XDG_CONFIG_HOME/quorven/quorven.toml (~/.config/quorven/quorven.toml), a
+regular file of at most 1 MiB; the command line wins over them. Keys and buttons of each control (up, down, left,
 right, fire, power_up, pause, quit), audio volume (0-100) and mute, window
 scale, fullscreen, integer_scaling (whole blocks per game pixel),
 pause_when_unfocused (the game stands still while the window has no focus; on
@@ -257,14 +278,15 @@ $XDG_STATE_HOME/quorven/ (~/.local/state/...) unless --scale or --fullscreen
 is given, and so are the volume and mute of F8 to F10 until the settings
 file's volume or mute changes.
 
-Signals: SIGINT (Ctrl-C) or SIGTERM stops a headless run at the end of the
-current pass; its outputs are finished and the exit status is 128 + the signal
-(130, 143). In the window they close the window.
+Signals: SIGHUP, SIGINT (Ctrl-C) or SIGTERM stops a headless run at the end of
+the current pass; its outputs are finished and the exit status is 128 + the
+signal (129, 130, 143). In the window SIGINT and SIGTERM close the window, and
+SIGHUP stops the run as in a headless one.
 
 Exit status: 0 after Esc, 1 without VGA, 2 for a bad command line or a file that
 cannot be read or written, 3 when a headless run does not end within 4,200
 retraces of its last Esc, 4 when the window lost its display, 128 + N when
-signal N stopped a headless run.
+signal N stopped a run.
 )";
     return text;
 }

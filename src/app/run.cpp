@@ -9,6 +9,7 @@
 #include "app/export_data.h"
 #include "app/options.h"
 #include "app/output_file.h"
+#include "app/own_files.h"
 #include "app/png_writer.h"
 #include "app/sound_capture.h"
 #include "app/stop_signals.h"
@@ -130,15 +131,20 @@ bool windowSettings(const Options& options, WindowSettings& settings, std::strin
 }
 
 // Works out where every output goes and refuses, before anything is written, two outputs that
-// would write one file and an output that would overwrite the key script.
+// would write one file and an output that would overwrite the key script or a file of the
+// program's own.
 bool planOutputs(const Options& options, const std::vector<NamedOutput>& named,
                  std::vector<OutputTarget>& targets, std::string& error) {
+    std::vector<OwnFile> kept = ownFiles(options);
+    if (!options.input.empty())
+        kept.insert(kept.begin(), {options.input, "the key script of --input"});
     targets.resize(named.size());
     for (std::size_t i = 0; i < named.size(); ++i) {
         if (!resolveOutput(named[i].path, targets[i], error)) return false;
-        if (!options.input.empty() && outputNamesFile(targets[i], options.input)) {
-            error = std::string(named[i].option) + " " + printablePath(named[i].path) +
-                    " names the key script of --input";
+        for (const OwnFile& file : kept) {
+            if (!outputNamesFile(targets[i], file.path)) continue;
+            error = std::string(named[i].option) + " " + printablePath(named[i].path) + " names " +
+                    file.what;
             return false;
         }
         for (std::size_t j = 0; j < i; ++j) {
@@ -179,9 +185,10 @@ bool openOutputs(const Options& options, RunOutputs& outputs, std::string& error
         if (!field) outputs.screenshots.push_back(out);
         // A WAV or VGM header is completed last, once the sizes are known.
         if ((out == outputs.wav || out == outputs.vgm) && !outputSeekable(*out)) {
-            error = std::string(outputs.named[i].option) + " " +
-                    printablePath(outputs.named[i].path) +
-                    ": the capture's header is completed last, so it needs a file, not a pipe";
+            error =
+                std::string(outputs.named[i].option) + " " + printablePath(outputs.named[i].path) +
+                ": the capture's header is completed last, so it " +
+                (outputAppends(*out) ? "cannot be appended to a file" : "needs a file, not a pipe");
             return false;
         }
     }
@@ -255,6 +262,7 @@ void startGame(ActiveRun& run) {
             window->observer = &run.observer;
             window->screenshotWriter = writeScreenshot;
             window->endRun = endRunNow;
+            window->stopSignal = stopSignal;
             host = window;
         } else {
             // Without its window host the program finds no VGA, and says why at the end.
@@ -291,8 +299,13 @@ bool stepRun(ActiveRun& run, int& code) {
         // Stopped from outside, between two steps: the recording lets go of every key and
         // presses Esc at the next retrace, as a closed window does, so that it replays to here
         // and then ends.
-        HeadlessHost& host = run.headless;
-        releaseKeysAndPressEsc(host.keys, machine, machine.nextRetrace, host.observer);
+#ifdef QUORVEN_WINDOW
+        if (run.window)
+            run.window->letGo(machine, machine.nextRetrace);
+        else
+#endif
+            releaseKeysAndPressEsc(run.headless.keys, machine, machine.nextRetrace,
+                                   run.headless.observer);
         say(std::string("stopped by ") + signalName(signal) + " at retrace " +
             std::to_string(machine.nextRetrace - 1) + "; the outputs are complete to there");
         code = EXIT_SIGNAL_BASE + signal;
@@ -330,12 +343,12 @@ int endGame(ActiveRun& run, int code) {
     return code;
 }
 
-// Completes and moves every output into place. Each one that could not be written is named on
-// its own line; then the run's code becomes 2.
+// Completes every output and moves them into place together: when one of them could not be
+// written, each such is named on its own line, none is moved into place and the code becomes 2.
 int finishOutputs(const Options& options, RunOutputs& outputs, RunObserver& observer,
                   SoundCapture& sound, const Machine& machine, int code) {
     finishSoundCapture(sound, machine.time);
-    bool allWritten = true;
+    std::vector<OutputFile*> finished;
     std::size_t shot = 0;
     for (std::size_t i = 0; i < outputs.files.size(); ++i) {
         OutputFile& out = *outputs.files[i];
@@ -350,13 +363,13 @@ int finishOutputs(const Options& options, RunOutputs& outputs, RunObserver& obse
                 continue;
             }
         }
-        std::string error;
-        if (!commitOutput(out, error)) {
-            say(error);
-            allWritten = false;
-        }
+        finished.push_back(&out);
     }
-    return allWritten ? code : EXIT_BAD_INPUT;
+    std::vector<std::string> errors;
+    if (commitOutputs(finished, errors)) return code;
+    for (const std::string& error : errors)
+        say(error);
+    return EXIT_BAD_INPUT;
 }
 
 }  // namespace
@@ -376,7 +389,10 @@ bool beginRun(int argc, char** argv, int& code) {
         return false;
     }
     if (!options.exportDirectory.empty()) {
-        code = exportData(options.exportDirectory, error) ? 0 : fail(error);
+        std::vector<std::string> errors;
+        code = exportData(options.exportDirectory, errors) ? 0 : EXIT_BAD_INPUT;
+        for (const std::string& line : errors)
+            say(line);
         return false;
     }
     if (!windowSettings(options, run.settings, error)) {
@@ -395,8 +411,11 @@ bool beginRun(int argc, char** argv, int& code) {
         code = fail(error);
         return false;
     }
-    // The window host leaves these signals to SDL, which turns them into a closed window.
-    if (options.headless) watchStopSignals();
+    // The window host leaves SIGINT and SIGTERM to SDL, which turns them into a closed window.
+    if (options.headless)
+        watchStopSignals();
+    else
+        watchHangUpSignal();
 
     run.observer.requests = options.screenshots;
     run.observer.screenshots = run.outputs.screenshots;

@@ -6,12 +6,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <system_error>
 
 #include "app/output_file.h"
+#include "app/own_files.h"
 #include "app/whole_file.h"
 #include "host/printable_text.h"
 
@@ -153,15 +153,6 @@ struct Reader {
     }
 };
 
-// $NAME when it is an absolute path, else $HOME/fallback; empty without either.
-std::string baseFolder(const char* name, const char* fallback) {
-    const char* value = std::getenv(name);
-    if (value && value[0] == '/') return value;
-    const char* home = std::getenv("HOME");
-    if (home && home[0] != '\0') return std::string(home) + "/" + fallback;
-    return {};
-}
-
 }  // namespace
 
 void readSettings(const std::string& text, const std::string& source, WindowSettings& settings,
@@ -253,32 +244,21 @@ std::string defaultSettingsText() {
     return text;
 }
 
-std::string defaultSettingsPath() {
-    std::string base = baseFolder("XDG_CONFIG_HOME", ".config");
-    return base.empty() ? base : base + "/quorven/quorven.toml";
-}
-
-std::string windowPlacePath() {
-    std::string base = baseFolder("XDG_STATE_HOME", ".local/state");
-    return base.empty() ? base : base + "/quorven/window.txt";
-}
-
-std::string keptVolumePath() {
-    std::string base = baseFolder("XDG_STATE_HOME", ".local/state");
-    return base.empty() ? base : base + "/quorven/volume.txt";
-}
-
 bool loadSettings(const std::string& named, WindowSettings& settings,
                   std::vector<std::string>& warnings, std::string& error) {
     std::string path = named.empty() ? defaultSettingsPath() : named;
     if (path.empty()) return true;
     std::string text;
-    errno = 0;
-    if (!readWholeFile(path, text)) {
+    FileFault fault;
+    if (!readRegularFile(path, SETTINGS_MAX_BYTES, text, fault)) {
         // Nothing in the default place is every default; a file named and not there is a fault.
-        if (named.empty() && errno == ENOENT) return true;
-        error = printablePath(path) + ": cannot read the settings file";
-        return false;
+        std::string why = printablePath(path) + ": cannot read the settings file: " + fault.reason;
+        if (!named.empty()) {
+            error = why;
+            return false;
+        }
+        if (fault.error != ENOENT) warnings.push_back(why + ": every setting keeps its default");
+        return true;
     }
     readSettings(text, path, settings, warnings);
     return true;

@@ -4,6 +4,7 @@
 // not TOML at all is one warning and every default.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -13,9 +14,14 @@
 void readSettings(const std::string& text, const std::string& source, WindowSettings& settings,
                   std::vector<std::string>& warnings);
 
+// The settings file is a regular file of at most this size: an endless one (/dev/zero), a FIFO
+// without a writer or a folder is refused before anything of it is read.
+constexpr std::size_t SETTINGS_MAX_BYTES = std::size_t{1} << 20;
+
 // Reads the settings file `named` on the command line, else the one in the default place.
-// False (with `error`) only when a named file cannot be read: a missing file in the default
-// place is every default.
+// False (with `error`, saying why) only when a named file cannot be read. A missing file in the
+// default place is every default; one there that cannot be read is one warning and every
+// default.
 bool loadSettings(const std::string& named, WindowSettings& settings,
                   std::vector<std::string>& warnings, std::string& error);
 // Writes the defaults to `named`, else to the default place, making its folder; never over a
@@ -24,11 +30,3 @@ bool writeDefaultSettings(const std::string& named, std::string& written, std::s
 
 // The file --write-config writes: every setting at its default, each with a comment.
 std::string defaultSettingsText();
-
-// Where the settings are read from when --config names no file, and where the window's place
-// and volume are kept: $XDG_CONFIG_HOME/quorven/quorven.toml, $XDG_STATE_HOME/quorven/window.txt
-// and volume.txt beside it (under ~/.config and ~/.local/state when those are not set). Empty
-// when there is no home to use.
-std::string defaultSettingsPath();
-std::string windowPlacePath();
-std::string keptVolumePath();

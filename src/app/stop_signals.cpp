@@ -3,6 +3,8 @@
 #if defined(__unix__) && !defined(__EMSCRIPTEN__)
 #include <signal.h>
 
+#include <initializer_list>
+
 namespace {
 
 volatile sig_atomic_t received = 0;
@@ -11,16 +13,24 @@ extern "C" void noteSignal(int signal) {
     if (received == 0) received = signal;
 }
 
-}  // namespace
-
-void watchStopSignals() {
+void watchSignal(int signal) {
     struct sigaction action {};
     action.sa_handler = noteSignal;
     sigemptyset(&action.sa_mask);
     // A write that the signal interrupts goes on: the signal only asks the run to stop.
     action.sa_flags = SA_RESTART;
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
+    sigaction(signal, &action, nullptr);
+}
+
+}  // namespace
+
+void watchStopSignals() {
+    for (int signal : {SIGHUP, SIGINT, SIGTERM})
+        watchSignal(signal);
+}
+
+void watchHangUpSignal() {
+    watchSignal(SIGHUP);
 }
 
 int stopSignal() {
@@ -29,6 +39,8 @@ int stopSignal() {
 
 const char* signalName(int signal) {
     switch (signal) {
+        case SIGHUP:
+            return "SIGHUP";
         case SIGINT:
             return "SIGINT";
         case SIGTERM:
@@ -46,6 +58,7 @@ void ignoreWriteSignals() {
 #else
 
 void watchStopSignals() {}
+void watchHangUpSignal() {}
 int stopSignal() {
     return 0;
 }

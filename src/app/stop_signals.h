@@ -1,13 +1,15 @@
-// Signals that end a headless run cleanly. SIGINT and SIGTERM only set a flag; the host stops at
-// the next retrace edge and the run finishes its outputs. SIGPIPE and SIGXFSZ are ignored, so
-// that a write to a pipe nobody reads any more, or past the file size limit (ulimit -f), fails as
-// a write of that output (EPIPE, EFBIG) instead of killing the program with its outputs
-// unfinished. This is the one file that knows POSIX signals: without them (a build for
+// Signals that end a run cleanly. SIGHUP (the terminal gone), SIGINT and SIGTERM only set a flag;
+// the host stops at the next retrace edge and the run finishes its outputs. SIGPIPE and SIGXFSZ are
+// ignored, so that a write to a pipe nobody reads any more, or past the file size limit (ulimit
+// -f), fails as a write of that output (EPIPE, EFBIG) instead of killing the program with its
+// outputs unfinished. This is the one file that knows POSIX signals: without them (a build for
 // Node.js) the functions do nothing.
 #pragma once
 
-// From now on SIGINT and SIGTERM are noted, not fatal.
+// From now on SIGHUP, SIGINT and SIGTERM are noted, not fatal.
 void watchStopSignals();
+// SIGHUP alone (the window, where SDL makes SIGINT and SIGTERM a closed window).
+void watchHangUpSignal();
 // The first of them received since, or 0.
 int stopSignal();
 // The name of a signal for a message ("SIGINT").

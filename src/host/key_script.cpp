@@ -79,6 +79,10 @@ bool parseKeyScriptLine(KeyScriptParser& parser, std::string_view line, KeyScrip
         error.fault = "a line longer than " + std::to_string(KEY_SCRIPT_MAX_LINE) + " bytes";
         return false;
     }
+    // A byte-order mark, as some editors put at the start of a UTF-8 file, is no part of it.
+    constexpr std::string_view BYTE_ORDER_MARK = "\xEF\xBB\xBF";
+    if (parser.line == 1 && line.substr(0, BYTE_ORDER_MARK.size()) == BYTE_ORDER_MARK)
+        line.remove_prefix(BYTE_ORDER_MARK.size());
     std::size_t hash = line.find('#');
     if (hash != std::string_view::npos) line = line.substr(0, hash);
     std::vector<std::string_view> fields = splitWords(line);

@@ -3,7 +3,9 @@
 //   R -KEY          release it
 //   R bytes XX,...  send raw scan-code bytes
 // KEY is one of esc ctrl alt space lshift rshift kp8 kp2 kp4 kp6 rctrl ralt up down left right
-// or sc:XX. Retraces must not decrease; events of one retrace are sent in file order.
+// or sc:XX (a make code, 00 to 7F). A bytes event sends at most 16 bytes. Retraces must not
+// decrease; events of one retrace are sent in file order. A UTF-8 byte-order mark at the start
+// is passed over.
 #pragma once
 
 #include <cstddef>

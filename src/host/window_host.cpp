@@ -11,6 +11,7 @@
 
 #include "host/display_watch.h"
 #include "host/kept_volume.h"
+#include "host/printable_text.h"
 #include "host/quiet_stderr.h"
 #include "machine/machine.h"
 #include "machine/services.h"
@@ -28,6 +29,16 @@ constexpr int EXIT_NO_VGA = 1;
 constexpr int EXIT_DISPLAY_LOST = 4;
 
 WindowHost* opening = nullptr;  // the host whose window is opening
+
+// Why no window opened although a display is named: nothing answers there (setting DISPLAY is
+// no help then).
+std::string unansweredDisplay() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"})
+        if (const char* value = std::getenv(name); value && value[0] != '\0')
+            return std::string("no display to open a window on: nothing answers at ") + name + "=" +
+                   printable(value) + " (or use --headless)";
+    return NO_DISPLAY;
+}
 
 }  // namespace
 
@@ -112,7 +123,7 @@ bool WindowHost::openVideo() {
     bool chosen = std::getenv("SDL_VIDEODRIVER") != nullptr;
     if (!driver ||
         (!chosen && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0))) {
-        noDisplayReason = NO_DISPLAY;
+        noDisplayReason = unansweredDisplay();
         return false;
     }
     return true;
@@ -282,12 +293,16 @@ void WindowHost::saveScreenshot(Machine& machine) {
     }
 }
 
+void WindowHost::letGo(Machine& machine, std::uint64_t k) {
+    inputEndRun(input_, machine, k, observer);
+}
+
 void WindowHost::standStill(Machine& machine) {
     // No retrace, no sound, no machine time passes until the focus comes back; then the clock
     // goes on from where it stood.
     auto start = std::chrono::steady_clock::now();
     soundPause(sound_, true);
-    while (!focused_ && !quitRequested_ && picture_.window) {
+    while (!focused_ && !quitRequested_ && picture_.window && !(stopSignal && stopSignal())) {
         SDL_WaitEventTimeout(nullptr, 100);
         pumpEvents();
         if (exposed_) picturePresent(picture_, videoMemory(machine), machine.vga.dac.data());

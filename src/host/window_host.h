@@ -48,6 +48,9 @@ struct WindowHost : Host {
     // driver's call that cannot be returned to: says `message` in one line, finishes the outputs
     // and exits with `code` (4, or 1 when no window was made yet). Unset: it only says it.
     void (*endRun)(int code, const std::string& message) = nullptr;
+    // A signal number when the run is to stop (0: go on), asked while time stands still (the
+    // window without the focus), so that the run gets back to its steps, where it stops.
+    int (*stopSignal)() = nullptr;
 
     // Why no window opened (for the one line the program prints when the VGA check fails).
     std::string noDisplayReason;
@@ -60,6 +63,9 @@ struct WindowHost : Host {
     virtual bool start(Machine& machine);
     // Closes the window and the sound device, keeping the window's place.
     virtual void close();
+    // How a signal ends the run between two steps: every held key let go, then Esc, at retrace
+    // k, so that the recording replays to there and ends.
+    virtual void letGo(Machine& machine, std::uint64_t k);
 
     bool vgaPresent() override { return started_; }
     void modeSet(Machine& machine, std::uint8_t mode) override;

@@ -57,7 +57,8 @@ TEST(Options, HelpShowsEveryOptionOnceAndTheParserTakesEachOne) {
     }
     for (const char* line :
          {"Exit status: 0 after Esc", "4 when the window lost its display", "128 + N when",
-          "SIGINT", "SIGTERM", "64 MiB", "4096 bytes", "2048 key bytes in one retrace"})
+          "SIGHUP", "SIGINT", "SIGTERM", "64 MiB", "4096 bytes", "2048 key bytes in one retrace",
+          "a bytes event sends at most 16 bytes", "00 to 7F", "--scale=3", "at most 1 MiB"})
         EXPECT_NE(help.find(line), std::string::npos) << line;
 }
 
@@ -109,4 +110,38 @@ TEST(Options, FaultsSayWhatIsWanted) {
     Parsed exact = parse({"--presentation", "exact"});
     ASSERT_TRUE(exact.ok && exact.options.presentation) << exact.error;
     EXPECT_EQ(*exact.options.presentation, Presentation::EXACT);
+}
+
+TEST(Options, AValueMayBeJoinedToItsOptionWithAnEqualsSign) {
+    Parsed p = parse({"--scale=3", "--screenshot=4:a=b.png", "--trace=t.jsonl", "--frames", "9",
+                      "--input=keys", "--config=c.toml"});
+    ASSERT_TRUE(p.ok) << p.error;
+    EXPECT_EQ(p.options.scale, 3);
+    ASSERT_EQ(p.options.screenshots.size(), 1u);
+    EXPECT_EQ(p.options.screenshots[0].path, "a=b.png");
+    EXPECT_EQ(p.options.trace, "t.jsonl");
+    EXPECT_EQ(p.options.frames, 9u);
+    EXPECT_EQ(p.options.input, "keys");
+    EXPECT_EQ(p.options.config, "c.toml");
+    // Alone, as the options that go alone are, however their values are given.
+    EXPECT_TRUE(parse({"--export-data=d"}).ok);
+    EXPECT_TRUE(parse({"--config=c.toml", "--write-config"}).ok);
+
+    struct Case {
+        std::vector<const char*> args;
+        const char* error;
+    };
+    const Case cases[] = {
+        {{"--frames="}, "--frames needs a value"},
+        {{"--headless=yes"}, "--headless takes no value"},
+        {{"--scale=17"}, "--scale needs a whole number from 1 to 16, got \"17\""},
+        {{"--scal=3"}, "unknown option \"--scal\" (see --help)"},
+        {{"--trace=a", "--trace", "b"}, "--trace given more than once"},
+        {{"--export-data=d", "--headless"}, "--export-data DIR takes no other option"},
+    };
+    for (const Case& c : cases) {
+        Parsed failed = parse(c.args);
+        EXPECT_FALSE(failed.ok) << c.error;
+        EXPECT_EQ(failed.error, c.error);
+    }
 }

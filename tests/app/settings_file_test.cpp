@@ -1,7 +1,10 @@
 // The settings file: what each line sets, the one warning each fault gives (with the file, line
 // and column) and the default it leaves, and the file --write-config writes.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -180,4 +183,64 @@ TEST(SettingsFile, EverySettingIsDescribedInTheHelpTheReadmeAndTheManual) {
             EXPECT_NE(help.find(setting), std::string::npos) << setting << " in --help";
         }
     }
+}
+
+TEST(SettingsFile, OnlyARegularFileOfAtMostOneMebibyteIsRead) {
+    // Named with --config, each is refused with its reason; in the default place it is one
+    // warning and every default. None of them is read (/dev/zero would never end, a FIFO with no
+    // writer would hang).
+    std::string dir = makeTempDir();
+    ASSERT_EQ(::mkfifo((dir + "/fifo").c_str(), 0600), 0);
+    writeFile(dir + "/plain", "");
+    writeFile(dir + "/big", std::string(SETTINGS_MAX_BYTES + 1, '#'));
+    writeFile(dir + "/full", std::string(SETTINGS_MAX_BYTES, '#'));
+    struct Case {
+        std::string path, reason;
+    };
+    const Case cases[] = {
+        {"/dev/zero", "it is not a regular file"},
+        {dir + "/fifo", "it is not a regular file"},
+        {dir, "it is a folder"},
+        {dir + "/big", "it is larger than 1 MiB"},
+        {dir + "/plain/x", "not a directory"},
+        {dir + "/missing", "no such file or directory"},
+    };
+    for (const Case& c : cases) {
+        WindowSettings settings;
+        std::vector<std::string> warnings;
+        std::string error;
+        EXPECT_FALSE(loadSettings(c.path, settings, warnings, error)) << c.path;
+        EXPECT_EQ(error, c.path + ": cannot read the settings file: " + c.reason);
+        EXPECT_TRUE(warnings.empty());
+    }
+    WindowSettings settings;
+    std::vector<std::string> warnings;
+    std::string error;
+    EXPECT_TRUE(loadSettings(dir + "/full", settings, warnings, error)) << error;
+    EXPECT_TRUE(warnings.empty()) << warnings.front();
+
+    std::string home = makeTempDir();
+    std::string path = home + "/quorven/quorven.toml";
+    const char* before = std::getenv("XDG_CONFIG_HOME");
+    std::string kept = before ? before : "";
+    setenv("XDG_CONFIG_HOME", home.c_str(), 1);
+    for (const char* reason : {"", "it is a folder", "it is larger than 1 MiB"}) {
+        std::filesystem::remove_all(home + "/quorven");
+        std::filesystem::create_directories(home + "/quorven");
+        if (std::string(reason) == "it is a folder") std::filesystem::create_directory(path);
+        if (std::string(reason) == "it is larger than 1 MiB")
+            writeFile(path, std::string(SETTINGS_MAX_BYTES + 1, '#'));
+        warnings.clear();
+        EXPECT_TRUE(loadSettings("", settings, warnings, error)) << reason;
+        if (reason[0] == '\0') {
+            EXPECT_TRUE(warnings.empty()) << "nothing there is every default, unsaid";
+            continue;
+        }
+        EXPECT_EQ(warnings, std::vector<std::string>{path + ": cannot read the settings file: " +
+                                                     reason + ": every setting keeps its default"});
+    }
+    if (before)
+        setenv("XDG_CONFIG_HOME", kept.c_str(), 1);
+    else
+        unsetenv("XDG_CONFIG_HOME");
 }

@@ -9,7 +9,9 @@
 #include <fcntl.h>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <thread>
 
 #include "app/capture_reading.h"
@@ -129,12 +131,9 @@ TEST(Outputs, AFullDiskNamesEveryFileCutShortAndKeepsTheOldOnes) {
             << run.err;
     for (const std::string& line : lines)
         EXPECT_EQ(line.find("quorven: cannot write "), 0u) << line;
-    for (const char* name : names) {
-        std::string now = readFile(dir + "/" + name);
-        // The VGM is small enough to be written whole, then it is complete.
-        if (std::string(name) == "a.vgm" && now != "keep\n") continue;
-        EXPECT_EQ(now, "keep\n") << name;
-    }
+    // The VGM is small enough to be written whole, but a failed run moves none into place.
+    for (const char* name : names)
+        EXPECT_EQ(readFile(dir + "/" + name), "keep\n") << name;
     EXPECT_EQ(filesIn(dir), (std::vector<std::string>{"a.vgm", "a.wav", "o.log", "t.jsonl"}))
         << "no temporary file left";
     if (mounted) ::umount(dir.c_str());
@@ -165,6 +164,99 @@ TEST(Outputs, ARefusedRunLeavesEveryFileAsItWas) {
     EXPECT_EQ(written.exitCode, 0) << written.err;
     EXPECT_TRUE(isSymlink(dir + "/link"));
     EXPECT_EQ(splitLines(readFile(dir + "/target")).size(), 10u);
+}
+
+TEST(Outputs, ARunThatFailsMovesNoneOfItsOutputsIntoPlace) {
+    // One output that cannot be written (/dev/full) keeps every other output of every kind from
+    // replacing the file at its name; only the one that failed is named.
+    std::string dir = makeTempDir();
+    for (const OutputKind& kind : OUTPUT_KINDS) {
+        writeFile(dir + "/keep", "keep\n");
+        std::string failing = std::string(kind.name) == "trace" ? "--wav" : "--trace";
+        RunResult run =
+            runQuorven(headless(400, joined(kind.arguments("keep"), {failing, "/dev/full"})), dir);
+        EXPECT_EQ(run.exitCode, 2) << kind.name;
+        EXPECT_EQ(run.err, "quorven: cannot write /dev/full: no space left on device\n");
+        EXPECT_EQ(readFile(dir + "/keep"), "keep\n") << kind.name;
+        EXPECT_EQ(filesIn(dir), std::vector<std::string>{"keep"}) << "no temporary file left";
+    }
+}
+
+TEST(Outputs, NamesThatCannotBeWrittenAreRefusedBeforeTheRun) {
+    std::string dir = makeTempDir();
+    ASSERT_EQ(::symlink("b", (dir + "/a").c_str()), 0);
+    ASSERT_EQ(::symlink("a", (dir + "/b").c_str()), 0);
+    writeFile(dir + "/keep", "keep\n");
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const Case cases[] = {
+        // Written over, the loop would become a plain file.
+        {{"--wav", "a"}, "cannot write a: too many levels of symbolic links"},
+        {{"--trace", "keep", "--vgm", "b"}, "cannot write b: too many levels of symbolic links"},
+        {{"--trace", "x.jsonl/"}, "cannot write x.jsonl/: the folder x.jsonl does not exist"},
+    };
+    for (const Case& c : cases) {
+        RunResult run = runQuorven(headless(200, c.args), dir);
+        EXPECT_EQ(run.exitCode, 2) << c.message;
+        EXPECT_EQ(run.err, "quorven: " + c.message + "\n");
+    }
+    EXPECT_TRUE(isSymlink(dir + "/a"));
+    EXPECT_TRUE(isSymlink(dir + "/b"));
+    EXPECT_EQ(readFile(dir + "/keep"), "keep\n");
+    EXPECT_EQ(filesIn(dir), (std::vector<std::string>{"a", "b", "keep"}));
+}
+
+TEST(Outputs, NoOutputMayWriteAFileOfTheProgramsOwn) {
+    // The settings file --config names, the default settings file and the window's kept place
+    // and volume, in a headless run too: they are the user's either way. Refused whether they are
+    // there yet or not, before anything is written.
+    std::string dir = makeTempDir();
+    std::string config = dir + "/config/quorven/quorven.toml";
+    std::string place = dir + "/state/quorven/window.txt";
+    std::string volume = dir + "/state/quorven/volume.txt";
+    std::filesystem::create_directories(dir + "/config/quorven");
+    std::filesystem::create_directories(dir + "/state/quorven");
+    writeFile(dir + "/my.toml", "[audio]\nvolume = 40\n");
+    setenv("XDG_CONFIG_HOME", (dir + "/config").c_str(), 1);
+    setenv("XDG_STATE_HOME", (dir + "/state").c_str(), 1);
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    for (bool there : {false, true}) {
+        if (there) {
+            writeFile(config, "[audio]\nmute = true\n");
+            writeFile(place, "100 100 960 720 0\n");
+            writeFile(volume, "60 0\n");
+        }
+        const Case cases[] = {
+            {{"--config", "my.toml", "--no-vga", "--trace", "my.toml"},
+             "--trace my.toml names the settings file of --config"},
+            {{"--config", "my.toml", "--no-vga", "--record", "./my.toml"},
+             "--record ./my.toml names the settings file of --config"},
+            {headless(5, {"--wav", config}),
+             "--wav " + config + " names the settings file " + config},
+            {{"--no-vga", "--opl-log", "config/quorven/quorven.toml"},
+             "--opl-log config/quorven/quorven.toml names the settings file " + config},
+            {headless(5, {"--trace", place}),
+             "--trace " + place + " names the window's kept place " + place},
+            {headless(5, {"--vgm", volume}),
+             "--vgm " + volume + " names the kept volume " + volume},
+        };
+        for (const Case& c : cases) {
+            RunResult run = runQuorven(c.args, dir);
+            EXPECT_EQ(run.exitCode, 2) << c.message;
+            EXPECT_EQ(run.err, "quorven: " + c.message + "\n");
+        }
+        EXPECT_EQ(readFile(dir + "/my.toml"), "[audio]\nvolume = 40\n");
+        EXPECT_EQ(filesIn(dir + "/config/quorven"),
+                  there ? std::vector<std::string>{"quorven.toml"} : std::vector<std::string>{});
+        const std::vector<std::string> kept = {"volume.txt", "window.txt"};
+        EXPECT_EQ(filesIn(dir + "/state/quorven"), there ? kept : std::vector<std::string>{});
+    }
+    EXPECT_EQ(readFile(config), "[audio]\nmute = true\n");
 }
 
 TEST(Outputs, AnUnreachedScreenshotLeavesTheFileThere) {
@@ -220,7 +312,7 @@ TEST(Outputs, TwoOutputsOnOneFileOrOnTheKeyScriptAreRefused) {
 }
 
 TEST(Outputs, ASignalFinishesEveryOutputAndExitsWith128PlusIt) {
-    for (int signal : {SIGINT, SIGTERM}) {
+    for (int signal : {SIGHUP, SIGINT, SIGTERM}) {
         std::string dir = makeTempDir();
         writeFile(dir + "/keys", "3 +ctrl\n4 -ctrl\n40 +up\n");
         RunningQuorven running =
@@ -245,7 +337,10 @@ TEST(Outputs, ASignalFinishesEveryOutputAndExitsWith128PlusIt) {
         EXPECT_FALSE(run.killedBySignal);
         EXPECT_EQ(run.exitCode, 128 + signal);
         ASSERT_EQ(splitLines(run.err).size(), 1u) << run.err;
-        EXPECT_NE(run.err.find(signal == SIGINT ? "SIGINT" : "SIGTERM"), std::string::npos);
+        EXPECT_NE(run.err.find(signal == SIGHUP   ? "SIGHUP"
+                               : signal == SIGINT ? "SIGINT"
+                                                  : "SIGTERM"),
+                  std::string::npos);
         EXPECT_EQ(filesIn(dir), (std::vector<std::string>{"a.vgm", "a.wav", "keys", "o.log",
                                                           "r.keys", "s.png", "t.jsonl"}));
 
@@ -324,13 +419,70 @@ TEST(Outputs, AClosedPipeIsAWriteErrorOfItsOutput) {
 }
 
 TEST(Outputs, ExportedDataIsWrittenThroughTheSameWriter) {
+    // Every file that fails is named, and none is moved into place: no mix of new and old.
     std::string dir = makeTempDir();
     writeFile(dir + "/palette.bin", "keep\n");
     ASSERT_EQ(::symlink("/dev/full", (dir + "/sprites.png").c_str()), 0);
+    ASSERT_EQ(::symlink("/dev/full", (dir + "/music.sad").c_str()), 0);
     RunResult run = runQuorven({"--export-data", dir});
     EXPECT_EQ(run.exitCode, 2);
-    EXPECT_EQ(run.err, "quorven: cannot write " + dir + "/sprites.png: no space left on device\n");
-    EXPECT_EQ(readFile(dir + "/palette.bin").size(), 768u) << "complete files are in place";
-    for (const std::string& name : filesIn(dir))
-        EXPECT_NE(name[0], '.') << name;
+    EXPECT_EQ(run.err, "quorven: cannot write " + dir +
+                           "/sprites.png: no space left on device\nquorven: cannot write " + dir +
+                           "/music.sad: no space left on device\n");
+    EXPECT_EQ(readFile(dir + "/palette.bin"), "keep\n");
+    EXPECT_EQ(filesIn(dir), (std::vector<std::string>{"music.sad", "palette.bin", "sprites.png"}));
+
+    // The folder's reason in the words of every other message.
+    writeFile(dir + "/file", "");
+    RunResult folder = runQuorven({"--export-data", dir + "/file/sub"});
+    EXPECT_EQ(folder.exitCode, 2);
+    EXPECT_EQ(folder.err,
+              "quorven: cannot make the folder " + dir + "/file/sub: not a directory\n");
+
+    ::unlink((dir + "/sprites.png").c_str());
+    ::unlink((dir + "/music.sad").c_str());
+    RunResult written = runQuorven({"--export-data=" + dir});
+    EXPECT_EQ(written.exitCode, 0) << written.err;
+    EXPECT_EQ(readFile(dir + "/palette.bin").size(), 768u);
+    EXPECT_EQ(filesIn(dir).size(), 12u);
+}
+
+TEST(Outputs, StandardOutputIsWrittenAsTheShellGaveIt) {
+    // `--trace /dev/stdout >> log` appends to the log; the same through /proc/self/fd/1. A
+    // capture whose header is completed last cannot be appended, and says so.
+    std::string dir = makeTempDir();
+    std::string log = dir + "/log.txt";
+    writeFile(log, "old\n");
+    RunLimits limits;
+    for (const char* name : {"/dev/stdout", "/proc/self/fd/1"}) {
+        limits.stdoutFd = ::open(log.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+        ASSERT_GE(limits.stdoutFd, 0);
+        RunResult run = runQuorven(headless(3, {"--trace", name}), dir, limits);
+        ::close(limits.stdoutFd);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+    }
+    std::vector<std::string> lines = splitLines(readFile(log));
+    ASSERT_EQ(lines.size(), 7u);
+    EXPECT_EQ(lines[0], "old");
+    EXPECT_EQ(lines[1].rfind("{\"frame\":0,", 0), 0u) << lines[1];
+    EXPECT_EQ(lines[4], lines[1]);
+
+    limits.stdoutFd = ::open(log.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    RunResult wav = runQuorven(headless(3, {"--wav", "/dev/stdout"}), dir, limits);
+    ::close(limits.stdoutFd);
+    EXPECT_EQ(wav.exitCode, 2);
+    EXPECT_EQ(wav.err,
+              "quorven: --wav /dev/stdout: the capture's header is completed last, so it cannot "
+              "be appended to a file\n");
+    EXPECT_EQ(splitLines(readFile(log)).size(), 7u);
+
+    // Written from where the descriptor stands (`1<> file` moved on), header and all.
+    writeFile(dir + "/a.wav", "kept");
+    limits.stdoutFd = ::open((dir + "/a.wav").c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_EQ(::lseek(limits.stdoutFd, 4, SEEK_SET), 4);
+    RunResult placed = runQuorven(headless(30, {"--wav", "/dev/stdout"}), dir, limits);
+    ::close(limits.stdoutFd);
+    EXPECT_EQ(placed.exitCode, 0) << placed.err;
+    RunResult named = runQuorven(headless(30, {"--wav", "b.wav"}), dir);
+    EXPECT_EQ(readFile(dir + "/a.wav"), "kept" + readFile(dir + "/b.wav"));
 }

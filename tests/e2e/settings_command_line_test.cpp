@@ -48,7 +48,9 @@ TEST(SettingsCommandLine, FaultsOfTheCommandLineAreExitTwo) {
     };
     for (const Case& c : {
              Case{{"--config", home + "/missing.toml", "--no-vga"}, "missing.toml"},
-             Case{{"--config", home, "--no-vga"}, "cannot read the settings file"},
+             Case{{"--config", home, "--no-vga"}, "cannot read the settings file: it is a folder"},
+             Case{{"--config", "/dev/zero", "--no-vga"},
+                  "/dev/zero: cannot read the settings file: it is not a regular file"},
              Case{{"--headless", "--frames", "5", "--config", home + "/a.toml"}, "--config"},
              Case{{"--write-config", "--headless"}, "--write-config"},
          }) {

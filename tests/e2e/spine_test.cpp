@@ -215,13 +215,22 @@ TEST(Spine, FramesReleasesHeldKeysSoAPauseEnds) {
 }
 
 TEST(Spine, WithoutADisplayTheWindowHostEndsWithCode1AndSaysWhy) {
+    setenv("XDG_CONFIG_HOME", makeTempDir().c_str(), 1);  // no settings to warn of
     unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");
     unsetenv("SDL_VIDEODRIVER");
     RunResult run = runQuorven({"--frames", "5"});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(splitLines(run.err).size(), 1u) << run.err;
+    EXPECT_EQ(run.err,
+              "quorven: no display to open a window on (set DISPLAY, or use --headless)\n");
+    // DISPLAY set, and nothing there: setting it is no help.
+    setenv("DISPLAY", ":7919", 1);
+    RunResult unanswered = runQuorven({"--frames", "5"});
+    EXPECT_EQ(unanswered.exitCode, 1);
+    EXPECT_EQ(unanswered.err,
+              "quorven: no display to open a window on: nothing answers at DISPLAY=:7919 (or use "
+              "--headless)\n");
 }
 
 TEST(Spine, EveryKeyByteOfARetraceIsSeenByThePassItStarts) {

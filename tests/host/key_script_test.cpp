@@ -49,6 +49,20 @@ TEST(KeyScript, CommentsBlanksAndOrder) {
     EXPECT_EQ(events[1].retrace, 5u);
     EXPECT_FALSE(events[1].press);
     EXPECT_EQ(events[2].retrace, 9u);
+    // A byte-order mark at the start, as some editors write one, is passed over; anywhere else
+    // it is a fault of its line.
+    ASSERT_TRUE(
+        parseKeyScript("\xEF\xBB\xBF"
+                       "5 +ctrl\n",
+                       events, error))
+        << error.fault;
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].retrace, 5u);
+    EXPECT_FALSE(
+        parseKeyScript("5 +ctrl\n\xEF\xBB\xBF"
+                       "6 -ctrl\n",
+                       events, error));
+    EXPECT_EQ(error.line, 2);
 }
 
 TEST(KeyScript, FaultsNameTheLine) {
@@ -145,6 +159,9 @@ TEST(KeyScript, AFileIsReadAsAStreamWithTheSameRules) {
     ASSERT_TRUE(readKeyScript(dir + "/k", events, error)) << error.fault;
     EXPECT_EQ(events.size(), 3u);
     EXPECT_EQ(events[2].retrace, 9u);
+    writeFile(dir + "/k", "\xEF\xBB\xBF# saved by an editor\n3 +ctrl\n");
+    ASSERT_TRUE(readKeyScript(dir + "/k", events, error)) << error.fault;
+    EXPECT_EQ(events.size(), 1u);
     // A line longer than the read block is followed across blocks.
     writeFile(dir + "/k", "3 +ctrl\n" + std::string(70000, '#') + "\n");
     EXPECT_FALSE(readKeyScript(dir + "/k", events, error));

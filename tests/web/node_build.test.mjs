@@ -3,7 +3,7 @@
 // power-up) is compared by its trace, WAV, VGM, register log and key recording.
 import assert from "node:assert/strict";
 import { spawnSync } from "node:child_process";
-import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { closeSync, mkdtempSync, openSync, readFileSync, rmSync, symlinkSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { after, test } from "node:test";
@@ -52,6 +52,8 @@ test("a 6,000-retrace game gives the same trace, sound captures and recording", 
 test("exit codes and messages match the native build's", () => {
   writeFileSync(join(work, "bad.keys"), "10 +ctrl\n20 +nokey\n");
   writeFileSync(join(work, "lost.keys"), "5 bytes 01,81\n");
+  symlinkSync("loop-b", join(work, "loop-a"));
+  symlinkSync("loop-a", join(work, "loop-b"));
   const cases = [
     { args: ["--headless", "--frames", "30"], code: 0 },
     { args: ["--headless", "--bogus"], code: 2 },
@@ -60,6 +62,8 @@ test("exit codes and messages match the native build's", () => {
     { args: ["--headless", "--frames", "30", "--input", "bad.keys"], code: 2 },
     { args: ["--headless", "--frames", "30", "--input", "missing.keys"], code: 2 },
     { args: ["--headless", "--frames", "30", "--trace", "no/such/folder/t.jsonl"], code: 2 },
+    { args: ["--headless", "--frames", "30", "--wav", "loop-a"], code: 2 },
+    { args: ["--headless", "--frames", "30", "--trace", "x.jsonl/"], code: 2 },
     { args: ["--headless", "--no-vga", "--frames", "30"], code: 1 },
     { args: ["--headless", "--no-sound", "--frames", "30"], code: 0 },
     // Pressed and released before a pass sees it: the host gives up 4,200 retraces later.
@@ -72,6 +76,25 @@ test("exit codes and messages match the native build's", () => {
     const node = run("node", args, work);
     assert.equal(native.code, code, `native ${args.join(" ")}: ${native.err}`);
     assert.deepEqual(node, native, args.join(" "));
+  }
+});
+
+test("standard output is written as the shell gave it: appended to, never truncated", () => {
+  for (const program of ["native", "node"]) {
+    const log = join(work, `${program}.log`);
+    writeFileSync(log, "old\n");
+    for (const name of ["/dev/stdout", "/proc/self/fd/1"]) {
+      const out = openSync(log, "a");
+      const [command, prefix] = program === "native" ? [NATIVE, []] : [process.execPath, [NODE_BUILD]];
+      const ran = spawnSync(command, [...prefix, "--headless", "--frames", "3", "--trace", name],
+        { cwd: work, stdio: ["ignore", out, "pipe"], encoding: "utf8" });
+      closeSync(out);
+      assert.equal(ran.status, 0, `${program} ${name}: ${ran.stderr}`);
+    }
+    const lines = readFileSync(log, "utf8").trim().split("\n");
+    assert.equal(lines.length, 7, program);
+    assert.equal(lines[0], "old", program);
+    assert.equal(lines[4], lines[1], program);
   }
 });
 

@@ -1,10 +1,11 @@
 // The built program in the window host when its display goes away under it (the X connection
 // killed, or the window destroyed by another client): the run ends as a closed window ends it,
 // captures finished and held keys released in the recording, with exit code 4 and one line.
-// And --frames works in the window host as in the headless one. Needs a display and xdotool
-// (the CI runs these under Xvfb).
+// And --frames works in the window host as in the headless one, and so does SIGHUP. Needs a
+// display and xdotool (the CI runs these under Xvfb).
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <chrono>
@@ -95,4 +96,44 @@ TEST(DisplayLoss, FramesPressesEscInTheWindowToo) {
         startQuorven({"--frames", "70", "--input", "keys", "--record", "r.keys"}, dir), 20);
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(readFile(dir + "/r.keys"), "3 +ctrl\n4 -ctrl\n20 +space\n70 -space\n70 +esc\n");
+}
+
+TEST(DisplayLoss, AHangUpFinishesTheOutputsAndExits129) {
+    // SDL makes SIGINT and SIGTERM a closed window; SIGHUP (the terminal gone) stops the run as
+    // it stops a headless one.
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    std::string dir = makeTempDir();
+    writeFile(dir + "/keys", "3 +ctrl\n4 -ctrl\n10 +up\n");
+    RunningQuorven running = startQuorven(
+        {"--input", "keys", "--record", "r.keys", "--trace", "t.jsonl", "--wav", "a.wav"}, dir);
+    // Under way past retrace 10: some 60 passes of the trace written beside its name.
+    bool going = false;
+    for (int i = 0; i < 200 && !going; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        for (const std::string& name : filesIn(dir)) {
+            struct stat status;
+            if (name.rfind(".t.jsonl.", 0) == 0 &&
+                ::stat((dir + "/" + name).c_str(), &status) == 0 && status.st_size > 60000)
+                going = true;
+        }
+    }
+    ASSERT_TRUE(going);
+    ::kill(running.pid, SIGHUP);
+    RunResult run = waitWithin(running, 20);
+    EXPECT_FALSE(run.killedBySignal);
+    EXPECT_EQ(run.exitCode, 129) << run.err;
+    EXPECT_NE(run.err.find("stopped by SIGHUP"), std::string::npos) << run.err;
+    EXPECT_EQ(filesIn(dir), (std::vector<std::string>{"a.wav", "keys", "r.keys", "t.jsonl"}));
+    std::string wav = readFile(dir + "/a.wav");
+    WavFile header;
+    ASSERT_TRUE(readWav(wav, header));
+    EXPECT_EQ(header.dataSize, wav.size() - 44);
+    std::vector<std::string> recorded = splitLines(readFile(dir + "/r.keys"));
+    ASSERT_EQ(recorded.size(), 5u) << readFile(dir + "/r.keys");
+    std::string end = recorded[3].substr(0, recorded[3].find(' '));
+    EXPECT_EQ(recorded[3], end + " -up");
+    EXPECT_EQ(recorded[4], end + " +esc");
+    EXPECT_EQ(std::to_string(splitLines(readFile(dir + "/t.jsonl")).size() + 1), end)
+        << "the trace ends with the pass before the stop";
 }
