@@ -110,7 +110,10 @@ bool parseKeyScriptLine(KeyScriptParser& parser, std::string_view line, KeyScrip
                (fields[1][0] == '+' || fields[1][0] == '-')) {
         std::optional<std::uint16_t> key = keyByName(fields[1].substr(1));
         if (!key) {
-            error.fault = "unknown key \"" + printable(fields[1].substr(1)) + "\"";
+            std::string_view name = fields[1].substr(1);
+            error.fault = "unknown key \"" + printable(name) + "\"";
+            // sc:80 and above are release codes: a release is written -sc:XX.
+            if (name.substr(0, 3) == "sc:") error.fault += " (sc:XX takes a make code, 00 to 7F)";
             return false;
         }
         event = makeKeyEvent(retrace, *key, fields[1][0] == '+');

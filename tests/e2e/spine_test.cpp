@@ -95,7 +95,7 @@ TEST(Spine, BadInputIsRefusedBeforeAnythingRuns) {
         {"5 +ctrl\n3 -ctrl\n", "keys.txt:2: retrace 3 comes before"},
         {"# fine\n\nhello world\n", "keys.txt:3: expected a retrace number"},
         {"7 bytes E1,1\n", "keys.txt:1: expected two hex digits"},
-        {"7 +sc:80\n", "keys.txt:1: unknown key"},
+        {"7 +sc:80\n", "keys.txt:1: unknown key \"sc:80\" (sc:XX takes a make code, 00 to 7F)"},
     };
     for (const Case& c : cases) {
         writeFile(dir + "/keys.txt", c.script);
