@@ -4,6 +4,7 @@
 #include <array>
 #include <optional>
 
+#include "app/settings_table.h"
 #include "host/key_script.h"
 #include "host/printable_text.h"
 
@@ -265,15 +266,9 @@ game-over screen, Esc quits.
 Window keys: F8 mutes and unmutes, F9 and F10 turn the volume down and up,
 F11 toggles fullscreen, F12 saves a screenshot in the current folder.
 
-Settings (window only, never read by --headless): from --config FILE, else
-$XDG_CONFIG_HOME/quorven/quorven.toml (~/.config/quorven/quorven.toml), a
-regular file of at most 1 MiB; the command line wins over them. Keys and buttons of each control (up, down, left,
-right, fire, power_up, pause, quit), audio volume (0-100) and mute, window
-scale, fullscreen, integer_scaling (whole blocks per game pixel),
-pause_when_unfocused (the game stands still while the window has no focus; on
-by default) and presentation (auto, vsync or exact, as --presentation). A
-faulty line is a warning and that setting's default.
-The window's size, place and fullscreen state are kept between runs in
+)";
+    text += settingsHelp();
+    text += R"(The window's size, place and fullscreen state are kept between runs in
 $XDG_STATE_HOME/quorven/ (~/.local/state/...) unless --scale or --fullscreen
 is given, and so are the volume and mute of F8 to F10 until the settings
 file's volume or mute changes.

@@ -12,6 +12,7 @@
 
 #include "app/output_file.h"
 #include "app/own_files.h"
+#include "app/settings_table.h"
 #include "app/whole_file.h"
 #include "host/printable_text.h"
 
@@ -78,62 +79,44 @@ struct Reader {
         }
     }
 
-    void flag(const std::string& name, const toml::node& node, bool& into) {
-        if (std::optional<bool> value = node.value_exact<bool>())
-            into = *value;
-        else
-            warn(node.source(), name + " needs true or false: it keeps its default");
-    }
-
-    void number(const std::string& name, const toml::node& node, int low, int high, int& into) {
-        std::optional<std::int64_t> value = node.value_exact<std::int64_t>();
-        if (value && *value >= low && *value <= high)
-            into = static_cast<int>(*value);
-        else
-            warn(node.source(), name + " needs a whole number from " + std::to_string(low) +
-                                    " to " + std::to_string(high) + ": it keeps its default");
-    }
-
-    void presentation(const toml::node& node) {
-        std::optional<std::string> name = node.value_exact<std::string>();
-        if (!name || !presentationNamed(*name, settings.presentation))
-            warn(node.source(),
-                 "window.presentation needs \"auto\", \"vsync\" or \"exact\": it "
-                 "keeps its default");
-    }
-
-    void audio(const toml::table& values) {
-        for (auto&& [key, node] : values) {
-            if (key == "volume")
-                number("audio.volume", node, 0, MAX_VOLUME, settings.volume);
-            else if (key == "mute")
-                flag("audio.mute", node, settings.mute);
-            else
-                warn(key.source(), "unknown setting \"audio." + printable(key.str()) + "\"");
+    // One setting of SETTINGS; a value of the wrong kind or out of range keeps the default.
+    void plain(const SettingInfo& setting, const toml::node& node) {
+        bool taken = false;
+        if (setting.kind == SettingKind::FLAG) {
+            std::optional<bool> value = node.value_exact<bool>();
+            if (value) settings.*setting.flag = *value;
+            taken = value.has_value();
+        } else if (setting.kind == SettingKind::NUMBER) {
+            std::optional<std::int64_t> value = node.value_exact<std::int64_t>();
+            taken = value && *value >= setting.low && *value <= setting.high;
+            if (taken) settings.*setting.number = static_cast<int>(*value);
+        } else {
+            std::optional<std::string> name = node.value_exact<std::string>();
+            taken = name && presentationNamed(*name, settings.*setting.presentation);
         }
+        if (!taken)
+            warn(node.source(), std::string(setting.table) + "." + std::string(setting.name) +
+                                    " needs " + settingNeeds(setting) + ": it keeps its default");
     }
 
-    void window(const toml::table& values) {
+    void plainTable(std::string_view table, const toml::table& values) {
         for (auto&& [key, node] : values) {
-            if (key == "scale")
-                number("window.scale", node, 1, MAX_SCALE, settings.scale);
-            else if (key == "fullscreen")
-                flag("window.fullscreen", node, settings.fullscreen);
-            else if (key == "integer_scaling")
-                flag("window.integer_scaling", node, settings.integerScaling);
-            else if (key == "pause_when_unfocused")
-                flag("window.pause_when_unfocused", node, settings.pauseWhenUnfocused);
-            else if (key == "presentation")
-                presentation(node);
+            const SettingInfo* found = nullptr;
+            for (const SettingInfo& setting : SETTINGS)
+                if (setting.table == table && setting.name == key.str()) found = &setting;
+            if (found)
+                plain(*found, node);
             else
-                warn(key.source(), "unknown setting \"window." + printable(key.str()) + "\"");
+                warn(key.source(),
+                     "unknown setting \"" + std::string(table) + "." + printable(key.str()) + "\"");
         }
     }
 
     void file(const toml::table& root) {
         for (auto&& [key, node] : root) {
             const toml::table* values = node.as_table();
-            bool known = key == "keys" || key == "buttons" || key == "audio" || key == "window";
+            bool known = std::find(SETTINGS_TABLES.begin(), SETTINGS_TABLES.end(), key.str()) !=
+                         SETTINGS_TABLES.end();
             if (!known) {
                 warn(key.source(), "unknown setting \"" + printable(key.str()) +
                                        "\" (the tables are [keys], [buttons], [audio] and "
@@ -145,13 +128,27 @@ struct Reader {
                      printable(key.str()) + " needs to be a table, [" + printable(key.str()) + "]");
                 continue;
             }
-            if (key == "keys") bindings("keys", *values, settings.keys);
-            if (key == "buttons") bindings("buttons", *values, settings.buttons);
-            if (key == "audio") audio(*values);
-            if (key == "window") window(*values);
+            if (key == "keys")
+                bindings("keys", *values, settings.keys);
+            else if (key == "buttons")
+                bindings("buttons", *values, settings.buttons);
+            else
+                plainTable(key.str(), *values);
         }
     }
 };
+
+// `comment`'s lines, each after "# ".
+std::string commented(std::string_view comment) {
+    std::string text;
+    std::size_t at = 0;
+    while (at <= comment.size()) {
+        std::size_t end = std::min(comment.find('\n', at), comment.size());
+        text += "# " + std::string(comment.substr(at, end - at)) + "\n";
+        at = end + 1;
+    }
+    return text;
+}
 
 }  // namespace
 
@@ -212,35 +209,13 @@ std::string defaultSettingsText() {
     for (std::size_t c = 0; c < GAME_CONTROLS.size(); ++c)
         text += line(std::string(GAME_CONTROLS[c].name) + " = " + list(defaults.buttons[c]),
                      GAME_CONTROLS[c].what);
-    auto above = [](std::string_view comment, std::string setting) {
-        return "# " + std::string(comment) + "\n" + setting + "\n";
-    };
-    text += "\n[audio]\n";
-    text += above(
-        "The sound's volume, 0 to 100 (%); a --wav capture keeps the chip's own level.\n"
-        "# F9 and F10 step it by 10 while playing.",
-        "volume = " + std::to_string(defaults.volume));
-    text += above("true: no sound. F8 switches it while playing.", "mute = false");
-    text += "\n[window]\n";
-    text += above(
-        "The window's size: 1 to 16 times 320 x 240, never larger than the desktop.\n"
-        "# --scale N wins over it; the window's last size and place are kept between runs.",
-        "scale = " + std::to_string(defaults.scale));
-    text += above("true: start in fullscreen (as --fullscreen does). F11 switches it.",
-                  "fullscreen = false");
-    text += above(
-        "true: every game pixel the same whole block of screen pixels (5 x 6 where the\n"
-        "# window holds 1600 x 1200, else square); false: the crisp 4:3 fit of any size.",
-        "integer_scaling = false");
-    text += above("true: the game stands still while another window has the focus.",
-                  "pause_when_unfocused = true");
-    text += above(
-        "How the pictures meet the display's refreshes (the game runs at 70.086 Hz in every\n"
-        "# mode): \"exact\" shows every retrace, right for a 70 Hz or variable-refresh display;\n"
-        "# \"vsync\" shows the newest picture at each refresh, those that cannot be shown\n"
-        "# spread evenly (one in seven on 60 Hz); \"auto\" is exact at 70 Hz, else vsync.\n"
-        "# --presentation MODE wins over it.",
-        "presentation = \"auto\"");
+    std::string_view table;
+    for (const SettingInfo& setting : SETTINGS) {
+        if (setting.table != table) text += "\n[" + std::string(setting.table) + "]\n";
+        table = setting.table;
+        text += commented(setting.comment) + std::string(setting.name) + " = " +
+                settingText(setting, defaults) + "\n";
+    }
     return text;
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "app/options.h"
 #include "app/settings_file.h"
+#include "app/settings_table.h"
 #include "support/run_binary.h"
 
 namespace {
@@ -154,34 +156,47 @@ TEST(SettingsFile, EverySettingIsDescribedInTheHelpTheReadmeAndTheManual) {
     const std::string readme = readFile(QUORVEN_SOURCE_DIR "/README.md");
     const std::string manual = readFile(QUORVEN_SOURCE_DIR "/dist/quorven.6");
     const std::string help = usageText();
-    std::vector<std::string> settings = {"[keys]",
-                                         "[buttons]",
-                                         "[audio]",
-                                         "[window]",
-                                         "volume",
-                                         "mute",
-                                         "scale",
-                                         "fullscreen",
-                                         "integer_scaling",
-                                         "pause_when_unfocused",
-                                         "presentation",
-                                         "--presentation",
-                                         "--config",
-                                         "--write-config",
-                                         "F8",
-                                         "F9",
-                                         "F10"};
+    auto roff = [](std::string text) {
+        for (std::size_t at = 0; (at = text.find('-', at)) != std::string::npos; at += 2)
+            text.replace(at, 1, "\\-");
+        for (std::size_t at = 0; (at = text.find('"', at)) != std::string::npos; at += 4)
+            text.replace(at, 1, "\\(dq");
+        return text;
+    };
+    std::vector<std::string> settings = {
+        "--presentation", "--config", "--write-config", "F8", "F9", "F10"};
+    for (std::string_view table : SETTINGS_TABLES)
+        settings.push_back("[" + std::string(table) + "]");
     for (const GameControlInfo& control : GAME_CONTROLS)
         settings.emplace_back(control.name);
+    for (const SettingInfo& setting : SETTINGS)
+        settings.emplace_back(setting.name);
     for (const std::string& setting : settings) {
-        std::string roff = setting;
-        for (std::size_t at = 0; (at = roff.find('-', at)) != std::string::npos; at += 2)
-            roff.replace(at, 1, "\\-");
         EXPECT_NE(readme.find(setting), std::string::npos) << setting << " in README.md";
-        EXPECT_NE(manual.find(roff), std::string::npos) << setting << " in the manual";
-        if (setting[0] != '[') {
-            EXPECT_NE(help.find(setting), std::string::npos) << setting << " in --help";
-        }
+        EXPECT_NE(manual.find(roff(setting)), std::string::npos) << setting << " in the manual";
+        EXPECT_NE(help.find(setting), std::string::npos) << setting << " in --help";
+    }
+    // Each setting's default as the code has it: in the README's sample file and in the manual's
+    // words on that setting.
+    const WindowSettings defaults;
+    std::string helpOnOneLine = help;
+    std::replace(helpOnOneLine.begin(), helpOnOneLine.end(), '\n', ' ');
+    for (const SettingInfo& setting : SETTINGS) {
+        const std::string name(setting.name), value = settingText(setting, defaults);
+        EXPECT_NE(readme.find("\n    " + name + " = " + value), std::string::npos)
+            << name << " = " << value << " in README.md";
+        std::size_t at = manual.find(".B " + name + "\n", manual.find(".SH SETTINGS"));
+        ASSERT_NE(at, std::string::npos) << name << " in the manual";
+        std::size_t end = std::min({manual.find("\n.B ", at + 1), manual.find("\n.TP", at + 1),
+                                    manual.find("\n.SH", at + 1)});
+        EXPECT_LT(manual.find("(default " + roff(value), at), end)
+            << name << "'s default " << value << " in the manual";
+        // --help's words on it, in brackets, end with "default VALUE".
+        std::size_t described = helpOnOneLine.find(" " + name + " (");
+        ASSERT_NE(described, std::string::npos) << name << " in --help";
+        EXPECT_EQ(helpOnOneLine.find("default " + value, described),
+                  helpOnOneLine.find(')', described) - value.size() - 8)
+            << name << "'s default " << value << " in --help";
     }
 }
 
