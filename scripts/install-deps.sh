@@ -2,20 +2,25 @@
 # Installs what Quorven needs on Debian 12 (apt-get, with sudo when not root); packages already
 # present are left alone. The sets to install, any number of them (none: tests):
 #   play     what building and playing the game needs
-#   tests    that, and what the tests, benchmarks and install checks need
+#   package  that, and what building and checking the Debian package needs
+#   tests    all of that, and what the tests, benchmarks, install checks and the builds of
+#            scripts/build-variants.sh (clang) need
 #   web      emscripten and Node.js, for the browser and Node.js builds
 #   browser  Chromium and a font, for the tests of the page
 set -euo pipefail
 game=(g++ cmake ninja-build pkg-config libsdl2-dev libx11-dev libpng-dev zlib1g-dev libtomlplusplus-dev)
+package=(build-essential dpkg-dev debhelper lintian)
 packages=()
 for set in "${@:-tests}"; do
     case $set in
         play) packages+=("${game[@]}") ;;
-        tests) packages+=("${game[@]}" libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth x11-utils
-                          xdotool x11-apps imagemagick appstream desktop-file-utils man-db) ;;
+        package) packages+=("${game[@]}" "${package[@]}") ;;
+        tests) packages+=("${game[@]}" "${package[@]}" libgtest-dev libgmock-dev libbenchmark-dev
+                          xvfb xauth x11-utils xdotool x11-apps imagemagick appstream
+                          desktop-file-utils man-db clang) ;;
         web) packages+=(emscripten nodejs) ;;
         browser) packages+=(chromium fonts-liberation) ;;
-        *) echo "install-deps: no set named $set (play, tests, web, browser)" >&2; exit 2 ;;
+        *) echo "install-deps: no set named $set (play, package, tests, web, browser)" >&2; exit 2 ;;
     esac
 done
 missing=()
