@@ -15,9 +15,14 @@ git ls-files -z --cached --others --exclude-standard |
     while IFS= read -r -d '' file; do [ -e "$file" ] && printf '%s\0' "$file"; done |
     tar --null -T - -cf - | tar -xf - -C "$source"
 
-(cd "$source" && DEB_BUILD_OPTIONS=${DEB_BUILD_OPTIONS:-parallel=$(nproc)} \
-    dpkg-buildpackage -b -us -uc)
+# The build's own words go to build-deb/build.log, shown whole when it fails.
+if ! (cd "$source" && DEB_BUILD_OPTIONS=${DEB_BUILD_OPTIONS:-parallel=$(nproc)} \
+        dpkg-buildpackage -b -us -uc) >build-deb/build.log 2>&1; then
+    cat build-deb/build.log
+    echo "build-deb: dpkg-buildpackage FAILED"
+    exit 1
+fi
 changes=(build-deb/quorven_"$version"_*.changes)
 echo "build-deb: lintian $(basename "${changes[0]}")"
 lintian --fail-on error,warning --display-info "${changes[0]}"
-ls build-deb/*.deb
+echo "build-deb: built" build-deb/*.deb
