@@ -93,6 +93,23 @@ constexpr CommandOption OPTIONS[] = {
          return true;
      },
      Kind::Output, nullptr, true},
+    {"--save-state", "R:FILE", "save the whole state at retrace R (after its keys) to FILE",
+     [](Options& o, std::string_view v, std::string& e) {
+         std::size_t colon = v.find(':');
+         StateRequest request;
+         if (colon == std::string_view::npos || colon + 1 == v.size() ||
+             !parseCount(v.substr(0, colon), 1, MAX_OPTION_RETRACE, request.retrace)) {
+             e = "--save-state needs R:FILE with a retrace R from 1 to " +
+                 std::to_string(MAX_OPTION_RETRACE) + ", got " + quoted(v);
+             return false;
+         }
+         request.path = v.substr(colon + 1);
+         o.saveStates.push_back(request);
+         return true;
+     },
+     Kind::Output, nullptr, true},
+    pathOption("--load-state", "FILE", "start from the state in FILE instead of power-on",
+               Kind::Path, &Options::loadState),
     pathOption("--wav", "FILE", "capture the FM chip's output as 16-bit mono WAV at 49,716 Hz",
                Kind::Output, &Options::wav),
     pathOption("--vgm", "FILE", "capture the FM chip's register writes as a VGM 1.51 file",
@@ -155,6 +172,13 @@ bool checkCombination(int count, const Options& options, std::string& error) {
     }
     if (options.writeConfig && count != (options.config.empty() ? 1 : 2)) {
         error = "--write-config takes no other option but --config FILE";
+        return false;
+    }
+    if (!options.loadState.empty() && (options.noVga || options.noSound)) {
+        error = options.noVga ? "--no-vga" : "--no-sound";
+        error +=
+            " describes the machine at power-on: it does not go with --load-state, whose "
+            "state holds the machine";
         return false;
     }
     if (options.headless && !options.config.empty()) {
@@ -223,6 +247,9 @@ std::vector<NamedOutput> outputsOf(const Options& options) {
         if (option.name == "--screenshot")
             for (const ScreenshotRequest& request : options.screenshots)
                 outputs.push_back({option.name, request.path});
+        if (option.name == "--save-state")
+            for (const StateRequest& request : options.saveStates)
+                outputs.push_back({option.name, request.path});
     }
     return outputs;
 }
@@ -250,7 +277,17 @@ An option's value may follow it (--scale 3) or be joined to it (--scale=3).
 Every output is written beside its name, and all are moved into place together
 once complete: a run that is refused or fails (exit status 2) leaves the files
 you had as they were. Two outputs may not name one file, nor the key script,
-the settings file or the window's kept place and volume.
+the loaded state, the settings file or the window's kept place and volume.
+
+A state (--save-state R:FILE) is the whole game and machine at the first wait
+point after the start of retrace R, once R's keys are handled, with the keys
+pressed since power-on; --load-state FILE goes on from it exactly as the game
+would have. In a loaded run --frames still counts from power-on and must be
+after the state, key-script events up to the state are passed over, the trace
+and WAV go on from the state (the WAV is the tail of the unstopped game's),
+VGM and register log open with the chip's registers, and --record writes the
+whole game from power-on. --no-vga and --no-sound do not go with --load-state.
+A state file that is not whole and of this build is refused (exit status 2).
 )";
     text += "A key script is at most " + std::to_string(KEY_SCRIPT_MAX_BYTES >> 20) +
             " MiB with lines of at most " + std::to_string(KEY_SCRIPT_MAX_LINE) +

@@ -18,11 +18,19 @@ struct ScreenshotRequest {
     std::string path;
 };
 
+// --save-state R:FILE: the state at the first wait point after the start of retrace R.
+struct StateRequest {
+    std::uint64_t retrace = 0;
+    std::string path;
+};
+
 struct Options {
     bool headless = false;
     std::uint64_t frames = 0;  // 0: not given
     std::string input, record, trace, wav, vgm, oplLog, exportDirectory;
     std::vector<ScreenshotRequest> screenshots;
+    std::vector<StateRequest> saveStates;
+    std::string loadState;  // --load-state FILE ("" = start at power-on)
     bool noSound = false;
     bool noVga = false;
     int scale = 0;  // 0: the default window size
@@ -38,7 +46,8 @@ struct Options {
 struct NamedOutput {
     std::string_view option;
     std::string path;
-    std::string Options::*field = nullptr;  // where the path came from; nullptr: a screenshot
+    // Where the path came from; nullptr: a screenshot or a state (told apart by `option`).
+    std::string Options::*field = nullptr;
 };
 
 // Parses argv; on a fault returns false with `error` (one line, no newline; what the user typed

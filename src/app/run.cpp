@@ -11,6 +11,7 @@
 #include "app/output_file.h"
 #include "app/own_files.h"
 #include "app/png_writer.h"
+#include "app/run_states.h"
 #include "app/sound_capture.h"
 #include "app/stop_signals.h"
 #include "app/trace.h"
@@ -21,6 +22,7 @@
 #include "host/printable_text.h"
 #include "host/window_settings.h"
 #include "machine/machine.h"
+#include "state/state_file.h"
 #ifdef QUORVEN_WINDOW
 #include "app/settings_file.h"
 #include "host/window_host.h"
@@ -63,14 +65,16 @@ struct RunOutputs {
     OutputFile* vgm = nullptr;
     OutputFile* oplLog = nullptr;
     std::vector<OutputFile*> screenshots;  // one per request, in order
+    std::vector<OutputFile*> states;       // one per --save-state, in order
 };
 
-// Screenshots at their retraces and the recording of key events.
+// Screenshots at their retraces, the recording of key events and the history states keep.
 struct RunObserver : HostObserver {
     std::vector<ScreenshotRequest> requests;
     std::vector<OutputFile*> screenshots;
     std::vector<bool> taken;
     OutputFile* record = nullptr;
+    RunStates states;
 
     void retraceStarted(Machine& machine, std::uint64_t k) override {
         for (std::size_t i = 0; i < requests.size(); ++i) {
@@ -81,6 +85,7 @@ struct RunObserver : HostObserver {
     }
     void keyDelivered(const KeyEvent& event) override {
         if (record) writeOutput(*record, formatKeyEvent(event));
+        if (states.keepHistory) states.history.push_back(event);
     }
 };
 
@@ -138,6 +143,8 @@ bool planOutputs(const Options& options, const std::vector<NamedOutput>& named,
     std::vector<OwnFile> kept = ownFiles(options);
     if (!options.input.empty())
         kept.insert(kept.begin(), {options.input, "the key script of --input"});
+    if (!options.loadState.empty())
+        kept.push_back({options.loadState, "the state of --load-state"});
     targets.resize(named.size());
     for (std::size_t i = 0; i < named.size(); ++i) {
         if (!resolveOutput(named[i].path, targets[i], error)) return false;
@@ -182,7 +189,8 @@ bool openOutputs(const Options& options, RunOutputs& outputs, std::string& error
         if (field == &Options::wav) outputs.wav = out;
         if (field == &Options::vgm) outputs.vgm = out;
         if (field == &Options::oplLog) outputs.oplLog = out;
-        if (!field) outputs.screenshots.push_back(out);
+        if (!field && outputs.named[i].option == "--save-state") outputs.states.push_back(out);
+        if (!field && outputs.named[i].option == "--screenshot") outputs.screenshots.push_back(out);
         // A WAV or VGM header is completed last, once the sizes are known.
         if ((out == outputs.wav || out == outputs.vgm) && !outputSeekable(*out)) {
             error =
@@ -211,7 +219,9 @@ struct ActiveRun {
 #endif
     Machine machine;
     Game game{machine};
-    ChipInStep chip;  // in step with the machine when the run writes its samples or its state
+    ChipInStep chip;      // in step with the machine when the run writes its samples or its state
+    bool loaded = false;  // the run goes on from --load-state's state
+    StateKeys loadedKeys;
 };
 
 ActiveRun& activeRun() {
@@ -273,15 +283,30 @@ void startGame(ActiveRun& run) {
         run.headless.vga = false;
 #endif
     }
-    resetMachine(run.machine, host);
-    run.machine.opl.connected = !options.noSound;
-    if (run.outputs.wav) {
+    if (run.loaded) {
+        // The state holds the machine as it stood: only its body is new.
+        run.machine.host = host;
+        resumeKeys(run.headless.keys, run.loadedKeys.heldOrder, stateRetrace(run.game));
+        if (run.outputs.record)
+            for (const KeyEvent& event : run.loadedKeys.history)
+                writeOutput(*run.outputs.record, formatKeyEvent(event));
+    } else {
+        resetMachine(run.machine, host);
+        run.machine.opl.connected = !options.noSound;
         resetChipInStep(run.chip);
-        // Without room for the chip on the card the WAV would be silence: it fails instead.
-        if (!attachChipInStep(run.machine.opl, run.chip)) failOutput(*run.outputs.wav, EBUSY);
-        run.sound.chip = &run.chip;
     }
-    startSoundCapture(run.sound, run.machine.opl, false);
+    if (run.outputs.wav || !options.saveStates.empty()) {
+        // Without room for the chip on the card the WAV would be silence and the states without
+        // their chip: they fail instead.
+        if (!attachChipInStep(run.machine.opl, run.chip)) {
+            if (run.outputs.wav) failOutput(*run.outputs.wav, EBUSY);
+            for (OutputFile* state : run.outputs.states)
+                failOutput(*state, EBUSY);
+        }
+    }
+    // A loaded chip also says where the captures begin and what the registers hold.
+    if (run.outputs.wav || !options.saveStates.empty() || run.loaded) run.sound.chip = &run.chip;
+    startSoundCapture(run.sound, run.machine.opl, run.loaded);
 #ifdef QUORVEN_WINDOW
     if (run.window) run.window->start(run.machine);  // the window, its input and sound, first
 #endif
@@ -312,7 +337,15 @@ bool stepRun(ActiveRun& run, int& code) {
         return false;
     }
     try {
-        if (stepProgram(run.game) != ProgramPhase::ENDED) return true;
+        if (stepProgram(run.game) != ProgramPhase::ENDED) {
+            std::string error;
+            if (saveDueStates(run.observer.states, run.game, run.chip, run.headless.keys.heldOrder,
+                              error))
+                return true;
+            say("cannot save a state: " + error);
+            code = EXIT_BAD_INPUT;
+            return false;
+        }
         code = run.game.frame.exitCode;
     } catch (const HostGaveUp& gaveUp) {
         say("the program did not end within " + std::to_string(HEADLESS_GIVE_UP_RETRACES) +
@@ -349,17 +382,32 @@ int finishOutputs(const Options& options, RunOutputs& outputs, RunObserver& obse
                   SoundCapture& sound, const Machine& machine, int code) {
     finishSoundCapture(sound, machine.time);
     std::vector<OutputFile*> finished;
-    std::size_t shot = 0;
+    std::size_t shot = 0, state = 0;
     for (std::size_t i = 0; i < outputs.files.size(); ++i) {
         OutputFile& out = *outputs.files[i];
-        if (!outputs.named[i].field) {
+        if (outputs.named[i].option == "--save-state") {
+            std::size_t request = state++;
+            if (!observer.states.saved[request]) {
+                discardOutput(out);
+                const StateRequest& asked = options.saveStates[request];
+                say("state " + printablePath(asked.path) + " not saved: " +
+                    (asked.retrace < observer.states.firstRetrace
+                         ? "the run began after retrace " + std::to_string(asked.retrace)
+                         : "the run ended before a wait point after retrace " +
+                               std::to_string(asked.retrace)));
+                continue;
+            }
+        } else if (!outputs.named[i].field) {
             std::size_t request = shot++;
             if (!observer.taken[request]) {
                 // Never reached: the file the user has at that name stays as it was.
                 discardOutput(out);
-                say("screenshot " + printablePath(options.screenshots[request].path) +
-                    " not taken: the run ended before retrace " +
-                    std::to_string(options.screenshots[request].retrace));
+                const ScreenshotRequest& asked = options.screenshots[request];
+                say("screenshot " + printablePath(asked.path) + " not taken: " +
+                    (asked.retrace <= observer.states.firstRetrace
+                         ? "the run began after the start of retrace "
+                         : "the run ended before retrace ") +
+                    std::to_string(asked.retrace));
                 continue;
             }
         }
@@ -370,6 +418,40 @@ int finishOutputs(const Options& options, RunOutputs& outputs, RunObserver& obse
     for (const std::string& error : errors)
         say(error);
     return EXIT_BAD_INPUT;
+}
+
+// Reads and checks --load-state's state and puts it into the run's game and chip, before any
+// output is opened. False, with `error`, for a file that is not a whole state of this build or a
+// command line that cannot go on from it.
+bool loadStartState(ActiveRun& run, std::string& error) {
+    const Options& options = run.options;
+    const std::string name = printablePath(options.loadState);
+    std::vector<std::uint8_t> bytes;
+    std::string fault;
+    if (!readStateFile(options.loadState, bytes, fault) ||
+        !loadState(bytes, run.game, run.chip, run.loadedKeys, fault)) {
+        error = name + ": " + fault;
+        return false;
+    }
+    const std::uint64_t retrace = stateRetrace(run.game);
+    if (options.frames != 0 && options.frames <= retrace) {
+        error = "--frames " + std::to_string(options.frames) +
+                " is not after the state's retrace " + std::to_string(retrace) + " (" + name + ")";
+        return false;
+    }
+    if (!options.record.empty() && !run.loadedKeys.hasHistory) {
+        error = "--record: the recording could not replay from power-on: " + name +
+                " holds no key history";
+        return false;
+    }
+    // The script's events up to the state are its past: they neither play nor count as an Esc.
+    std::erase_if(run.events, [&](const KeyEvent& event) { return event.retrace <= retrace; });
+    run.loaded = true;
+    RunStates& states = run.observer.states;
+    states.firstRetrace = retrace;
+    states.historyKnown = run.loadedKeys.hasHistory;
+    states.history = run.loadedKeys.history;
+    return true;
 }
 
 }  // namespace
@@ -403,8 +485,19 @@ bool beginRun(int argc, char** argv, int& code) {
         code = fail(error);
         return false;
     }
+    if (!options.headless && (!options.loadState.empty() || !options.saveStates.empty())) {
+        code = fail("--save-state and --load-state go with --headless in this build");
+        return false;
+    }
+    if (!options.loadState.empty() && !loadStartState(run, error)) {
+        code = fail(error);
+        return false;
+    }
     if (options.headless && options.frames == 0 && !scriptPressesEsc(run.events)) {
-        code = fail("a headless run needs --frames N or a key script that presses esc");
+        code =
+            fail(run.loaded ? "a headless run from a state needs --frames N or a key script "
+                              "that presses esc after the state's retrace"
+                            : "a headless run needs --frames N or a key script that presses esc");
         return false;
     }
     if (!openOutputs(options, run.outputs, error)) {  // temporary files go with it
@@ -421,6 +514,11 @@ bool beginRun(int argc, char** argv, int& code) {
     run.observer.screenshots = run.outputs.screenshots;
     run.observer.taken.assign(options.screenshots.size(), false);
     run.observer.record = run.outputs.record;
+    RunStates& states = run.observer.states;
+    states.requests = options.saveStates;
+    states.files = run.outputs.states;
+    states.saved.assign(options.saveStates.size(), false);
+    states.keepHistory = !options.saveStates.empty() && states.historyKnown;
     run.sound.wav = run.outputs.wav;
     run.sound.vgm = run.outputs.vgm;
     run.sound.oplLog = run.outputs.oplLog;

@@ -24,11 +24,13 @@ const char* const EVERY_OPTION[] = {
     "--headless",   "--frames",      "--input",   "--record",   "--trace",        "--screenshot",
     "--wav",        "--vgm",         "--opl-log", "--no-sound", "--no-vga",       "--scale",
     "--fullscreen", "--export-data", "--help",    "--version",  "--presentation",
+    "--save-state", "--load-state",
 };
 
 // A value each option takes.
 const char* valueFor(const std::string& name) {
     if (name == "--screenshot") return "3:a.png";
+    if (name == "--save-state") return "3:a.state";
     if (name == "--presentation") return "vsync";
     return "5";
 }
@@ -49,7 +51,7 @@ TEST(Options, HelpShowsEveryOptionOnceAndTheParserTakesEachOne) {
         if (std::string(name) != "--export-data") {
             EXPECT_TRUE(once.ok) << name << once.error;
         }
-        if (std::string(name) == "--screenshot") continue;
+        if (std::string(name) == "--screenshot" || std::string(name) == "--save-state") continue;
         args.insert(args.end(), args.begin(), args.end());
         Parsed twice = parse(args);
         EXPECT_FALSE(twice.ok) << name;

@@ -50,6 +50,10 @@ const OutputKind OUTPUT_KINDS[] = {
      [](const std::string& p) {
          return std::vector<std::string>{"--screenshot", "3:" + p};
      }},
+    {"state",
+     [](const std::string& p) {
+         return std::vector<std::string>{"--save-state", "3:" + p};
+     }},
 };
 
 std::vector<std::string> headless(std::uint64_t frames, std::vector<std::string> more = {}) {
