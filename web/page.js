@@ -28,8 +28,7 @@
     statusLine.textContent = text;
   }
 
-  // The program's exported functions, called directly: while the program waits for its next
-  // frame, ccall would take every call for an asynchronous one.
+  // The program's exported functions, called directly.
   function call(name, ...args) {
     return Module[`_${name}`](...args);
   }
@@ -508,13 +507,11 @@
 
   // ---- The end of a run -----------------------------------------------------------------------
   let ended = false;
-  let playResolve = null;
+  // Another run from power-on (after the end of one, or for a key script to replay).
   function resumePlay() {
-    if (!playResolve) return;
-    const resolve = playResolve;
-    playResolve = null;
+    if (!ended) return;
     ended = false;
-    resolve();
+    call("quorven_power_on");
   }
   function runEnded(code) {
     ended = true;
@@ -522,11 +519,6 @@
     say(code === 0
       ? "The game has ended. Press a key or click the picture to play again."
       : `The game ended with exit code ${code}. Press a key or click the picture to play again.`);
-  }
-  function waitForPlay() {
-    return new Promise((resolve) => {
-      playResolve = resolve;
-    });
   }
   window.addEventListener("keydown", (event) => {
     if (ended && !["F11", "F12"].includes(event.code)) resumePlay();
@@ -550,9 +542,31 @@
   setInterval(updateStatus, 500);
 
   // ---- The program's side ---------------------------------------------------------------------
+  // The program stands at one of its wait points between two calls. On the clock, each animation
+  // frame steps it until machine time has caught up with the page's clock (a hidden tab gets no
+  // frames: machine time stands still); at ?frames=N it runs without the clock in slices, the
+  // page getting a turn between two, until it stands at N.
+  const FRAME_RUNNING = -1, FRAME_STANDING = -2;
   const soonChannel = new MessageChannel();
-  const soonQueue = [];
-  soonChannel.port1.onmessage = () => soonQueue.shift()();
+  let steppingMs = 0;     // main-thread time spent stepping on the clock
+  let retracesStepped = 0;
+  function onFrame(now) {
+    const before = call("quorven_retrace");
+    const start = performance.now();
+    const status = call("quorven_frame", now);
+    steppingMs += performance.now() - start;
+    retracesStepped += call("quorven_retrace") - before;
+    if (status >= 0 && !ended) runEnded(status);
+    requestAnimationFrame(onFrame);
+  }
+  function onTurn() {
+    const status = call("quorven_frame", performance.now());
+    if (status === FRAME_RUNNING) soonChannel.port2.postMessage(0);
+    else if (status >= 0) runEnded(status);
+    else updateStatus();
+  }
+  // A turn for the page without the 4 ms floor of nested timers.
+  soonChannel.port1.onmessage = onTurn;
 
   window.Module = {
     canvas,
@@ -561,24 +575,12 @@
       audio,
       present,
       modeSet,
-      runEnded,
-      waitForPlay,
-      nextFrame() {
-        return new Promise((resolve) => requestAnimationFrame(() => resolve()));
-      },
-      // A turn for the page without the 4 ms floor of nested timers.
-      soon() {
-        return new Promise((resolve) => {
-          soonQueue.push(resolve);
-          soonChannel.port2.postMessage(0);
-        });
-      },
-      never() {
-        return new Promise(() => {});
-      },
     },
     onRuntimeInitialized() {
       updateStatus();
+      // The program's main runs right after this and powers on; the steps begin after it.
+      if (standAt) soonChannel.port2.postMessage(0);
+      else requestAnimationFrame(onFrame);
     },
     print: (text) => console.log(text),
     printErr: (text) => console.warn(text),
@@ -596,6 +598,8 @@
         audioPlayed: audio.played,
         audioStarved: audio.starved,
         audioPeak: audio.peak,
+        steppingMs,
+        retracesStepped,
         stream: Module.calledRun ? Object.fromEntries(
           ["callbacks", "underruns", "gaps", "lateWrites", "dropped", "resyncs"]
             .map((name, i) => [name, call("quorven_audio_counter", i)])) : {},

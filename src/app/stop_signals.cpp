@@ -33,6 +33,10 @@ void watchHangUpSignal() {
     watchSignal(SIGHUP);
 }
 
+void noteStopSignal(int signal) {
+    noteSignal(signal);
+}
+
 int stopSignal() {
     return received;
 }
@@ -56,14 +60,33 @@ void ignoreWriteSignals() {
 }
 
 #else
+#include <signal.h>
+
+namespace {
+
+int received = 0;  // set between two steps, by the JavaScript side's signal listeners
+
+}  // namespace
 
 void watchStopSignals() {}
 void watchHangUpSignal() {}
-int stopSignal() {
-    return 0;
+void noteStopSignal(int signal) {
+    if (received == 0) received = signal;
 }
-const char* signalName(int) {
-    return "a signal";
+int stopSignal() {
+    return received;
+}
+const char* signalName(int signal) {
+    switch (signal) {
+        case SIGHUP:
+            return "SIGHUP";
+        case SIGINT:
+            return "SIGINT";
+        case SIGTERM:
+            return "SIGTERM";
+        default:
+            return "a signal";
+    }
 }
 void ignoreWriteSignals() {}
 

@@ -1,6 +1,7 @@
-// The program in a browser page: power on, run the game in the web host, and when it ends (Esc,
-// or a key script dropped on the page) power on again. The page reaches the program through the
-// exported functions below.
+// The program in a browser page: power on, step the game in the web host on the page's animation
+// frames, and when it ends (Esc) or a key script is dropped on the page, power on again when the
+// page says so. The page reaches the program through the exported functions below; between two
+// calls the program stands at one of its wait points.
 #include <emscripten.h>
 
 #include <optional>
@@ -22,6 +23,12 @@ struct Recorder : HostObserver {
     void keyDelivered(const KeyEvent& event) override { script += formatKeyEvent(event); }
 };
 
+// What quorven_frame returns besides an exit code (0..255) of a run that has ended.
+constexpr int FRAME_RUNNING = -1;
+constexpr int FRAME_STANDING = -2;  // at ?frames=N, shown
+// Without the clock the page gets a turn this often, so that it stays responsive.
+constexpr double STAND_SLICE_MS = 30;
+
 Machine machine;
 std::optional<Game> game;
 WebHost host;
@@ -30,16 +37,42 @@ std::vector<KeyEvent> nextScript;  // the script the next run replays
 std::string fault;                 // the last rejected script's fault
 bool tracing = false;
 std::string lastTrace;
+bool powerOnWanted = true;
+
+// clang-format off
+EM_JS(double, webStandAt, (), { return Module.page.standAt; });
+// clang-format on
 
 void keepTrace(void*, const Game& current) {
     formatTraceLine(current, lastTrace);
 }
 
-// clang-format off
-EM_JS(double, webStandAt, (), { return Module.page.standAt; });
-EM_JS(void, webRunEnded, (int code), { Module.page.runEnded(code); });
-EM_ASYNC_JS(void, webWaitForPlay, (), { await Module.page.waitForPlay(); });
-// clang-format on
+void powerOn() {
+    powerOnWanted = false;
+    resetMachine(machine, &host);
+    game.emplace(machine);
+    if (tracing) game->passObserver = keepTrace;
+    host.script = std::move(nextScript);
+    nextScript.clear();
+    recorder.script.clear();
+    host.beginRun(machine);
+}
+
+bool ended() {
+    return game->frame.phase == ProgramPhase::ENDED;
+}
+
+// ?frames=N: a slice of the steps to the first wait point after the start of retrace N.
+int standStep() {
+    const double until = emscripten_get_now() + STAND_SLICE_MS;
+    while (!ended() && machine.nextRetrace <= host.standAt) {
+        stepProgram(*game);
+        if (emscripten_get_now() >= until) return FRAME_RUNNING;
+    }
+    if (ended()) return game->frame.exitCode;
+    host.present();
+    return FRAME_STANDING;
+}
 
 }  // namespace
 
@@ -60,8 +93,34 @@ EMSCRIPTEN_KEEPALIVE const char* quorven_replay(const char* name, const char* te
         return fault.c_str();
     }
     nextScript = std::move(events);
-    host.requestRestart();
+    powerOnWanted = true;
     return "";
+}
+
+// Powers on afresh at the next frame (after the end of a run: the player wants another).
+EMSCRIPTEN_KEEPALIVE void quorven_power_on() {
+    powerOnWanted = true;
+}
+
+// The page's animation frame (or, at ?frames=N, its next turn): steps the program until machine
+// time has caught up with the page's clock `nowMs`, then shows the newest screen and hands over
+// the sound. Returns -1 while the run goes on, -2 once standing at ?frames=N, or the exit code
+// of a run that has ended.
+EMSCRIPTEN_KEEPALIVE int quorven_frame(double nowMs) {
+    if (powerOnWanted) powerOn();
+    if (host.standAt != 0) return ended() ? game->frame.exitCode : standStep();
+    if (ended()) return game->frame.exitCode;
+    host.frameStarts();
+    const std::uint64_t due = host.clockTime(nowMs, machine.time);
+    while (!ended() && retraceStart(machine.nextRetrace) <= due)
+        stepProgram(*game);
+    host.frameDone(machine);
+    return ended() ? game->frame.exitCode : FRAME_RUNNING;
+}
+
+// The newest retrace whose start the machine has passed.
+EMSCRIPTEN_KEEPALIVE double quorven_retrace() {
+    return static_cast<double>(machine.nextRetrace - 1);
 }
 
 // A key from the page's own controls (the on-screen pad and buttons).
@@ -100,21 +159,7 @@ int main() {
     host.standAt = static_cast<std::uint64_t>(webStandAt());
     host.observer = &recorder;
     host.attach();
-    for (;;) {
-        resetMachine(machine, &host);
-        game.emplace(machine);
-        if (tracing) game->passObserver = keepTrace;
-        host.script = std::move(nextScript);
-        nextScript.clear();
-        recorder.script.clear();
-        host.beginRun(machine);
-        int code = 0;
-        try {
-            code = runProgramToEnd(*game);
-        } catch (const WebRestart&) {
-            continue;
-        }
-        webRunEnded(code);
-        webWaitForPlay();
-    }
+    powerOn();
+    // The runtime stays: the page steps the program from here on.
+    return 0;
 }

@@ -16,8 +16,6 @@ namespace {
 // Further behind the wall clock than this (a stalled tab, a debugger stop), the host stops
 // catching up and starts its schedule afresh.
 constexpr double MAX_LAG_MS = 250;
-// Without the clock, the page gets a turn this often so that it stays responsive.
-constexpr double YIELD_EVERY_MS = 30;
 // The stream's notion of one device buffer: the chip trails machine time by its base latency
 // plus this (40 ms in all at 44.1 kHz), which covers the sound handed over on one animation
 // frame (16.7 ms at 60 Hz), so that it comes from machine time already settled.
@@ -29,9 +27,6 @@ constexpr double AUDIO_NOMINAL_RATE = 48000;
 
 // The page side (web/page.js) is reached through Module.page.
 // clang-format off
-EM_ASYNC_JS(void, webSleepUntilFrame, (), { await Module.page.nextFrame(); });
-EM_ASYNC_JS(void, webYield, (), { await Module.page.soon(); });
-EM_ASYNC_JS(void, webStandStill, (), { await Module.page.never(); });
 EM_JS(void, webPresent, (const std::uint32_t* pixels, double frame), {
     Module.page.present(pixels, frame);
 });
@@ -91,10 +86,8 @@ void WebHost::beginRun(Machine& machine) {
     restartKeys(keys_);
     pending_.clear();
     pads_ = WebGamepads{};
-    restartRequested_ = false;
     clockStarted_ = false;
     newest_ = shown_ = 0;
-    lastYieldMs_ = emscripten_get_now();
     audio_.reset();
     if (standAt != 0) return;
     // A fresh chip for a fresh machine; the worklet's queue plays on.
@@ -135,13 +128,10 @@ void WebHost::releaseAll() {
 }
 
 void WebHost::retrace(Machine& machine, std::uint64_t k) {
-    if (restartRequested_) throw WebRestart{};
     if (standAt != 0) {
         if (k != standAt) return;
         if (observer) observer->retraceStarted(machine, k);
         snapshot(machine, k);
-        present();
-        webStandStill();
         return;
     }
     playKeyScript(keys_, machine, k, observer);
@@ -177,35 +167,19 @@ void WebHost::present() {
     shown_ = newest_;
 }
 
-void WebHost::waitUntil(Machine&, std::uint64_t t) {
-    if (standAt != 0) {
-        double now = emscripten_get_now();
-        if (now - lastYieldMs_ >= YIELD_EVERY_MS) {
-            webYield();
-            lastYieldMs_ = emscripten_get_now();
-        }
-        return;
+std::uint64_t WebHost::clockTime(double nowMs, std::uint64_t machineTime) {
+    const double machineMs = static_cast<double>(machineTime) / 1000.0;
+    if (!clockStarted_ || nowMs - (originMs_ + machineMs) > MAX_LAG_MS) {
+        originMs_ = nowMs - machineMs;
+        clockStarted_ = true;
     }
-    for (;;) {
-        double now = emscripten_get_now();
-        double machineMs = static_cast<double>(t) / 1000.0;
-        if (!clockStarted_) {
-            originMs_ = now - machineMs;
-            clockStarted_ = true;
-        }
-        double due = originMs_ + machineMs;
-        if (now - due > MAX_LAG_MS) {
-            originMs_ = now - machineMs;
-            due = now;
-        }
-        if (due <= now) return;
-        // The machine would run ahead of the wall clock: everything before t is settled, so
-        // the sound can take it; show the newest screen and give the page its frame.
-        feedAudio(t);
-        present();
-        webSleepUntilFrame();
-        pollGamepads();
-    }
+    return static_cast<std::uint64_t>(std::max(0.0, (nowMs - originMs_) * 1000.0));
+}
+
+void WebHost::frameDone(Machine& machine) {
+    // Everything before the machine's time is settled: the program stands at a wait point.
+    feedAudio(machine.time);
+    present();
 }
 
 void WebHost::feedAudio(std::uint64_t settled) {

@@ -1,10 +1,9 @@
-// The web host: the machine in a browser page, built with emscripten. The game's frame loop
-// blocks as a DOS program does; the page's main thread may not, so the build runs the program
-// under Asyncify and the host unwinds it to the browser whenever the machine would run ahead of
-// the wall clock, resuming on the next animation frame. Each wake runs the machine up to the
-// wall clock and shows the newest finished screen, so 60, 120 and 144 Hz displays all see the
-// machine's own 70.086 Hz; a hidden tab gets no animation frames, and machine time stands still
-// until it is shown again.
+// The web host: the machine in a browser page, built with emscripten. The page's main thread may
+// not block, so the program runs in steps (frame/program.h): on each animation frame the page
+// steps it until machine time has caught up with the wall clock (clockTime), then the host shows
+// the newest finished screen and hands the sound over (frameDone). So 60, 120 and 144 Hz
+// displays all see the machine's own 70.086 Hz; a hidden tab gets no animation frames, and
+// machine time stands still until it is shown again. Inside a step the machine never waits.
 //
 // Keys arrive through html5.h as KeyboardEvent.code and become the window host's set-1 bytes;
 // pads through the Gamepad API; the on-screen touch controls send scan codes through
@@ -12,8 +11,9 @@
 // in the page (the live audio stream of the window host); its output, resampled to the audio
 // context's rate, is handed to an AudioWorklet on the page.
 //
-// `?frames=N` runs without the clock to the start of retrace N, shows that screen and stands
-// there: the same picture as the headless host's screenshot at N, for tests and links.
+// `?frames=N` runs without the clock to the first wait point after the start of retrace N, shows
+// the screen as it stood at N and stands there: the same picture as the headless host's
+// screenshot at N, for tests and links.
 #pragma once
 
 #include <array>
@@ -27,9 +27,6 @@
 #include "machine/host.h"
 #include "machine/key_event.h"
 
-// Thrown at a retrace when the page asked for a fresh start (a key script dropped on it).
-struct WebRestart {};
-
 struct WebHost : Host {
     // Set before each run.
     std::uint64_t standAt = 0;     // ?frames=N: no clock, stand at the start of retrace N
@@ -39,15 +36,26 @@ struct WebHost : Host {
     bool vgaPresent() override { return true; }
     void modeSet(Machine& machine, std::uint8_t mode) override;
     void retrace(Machine& machine, std::uint64_t k) override;
-    void waitUntil(Machine& machine, std::uint64_t t) override;
+    void waitUntil(Machine&, std::uint64_t) override {}  // the page's frames keep the pace
 
     // Listens to the page's keys, focus and visibility (once).
     void attach();
     // A new run: forgets held keys and the clock; the chip hears the card from now on (not when
     // standing at a frame).
     void beginRun(Machine& machine);
-    // The run ends at the next retrace with WebRestart.
-    void requestRestart() { restartRequested_ = true; }
+
+    // The machine time the page's clock stands at (`nowMs`, performance.now()): the schedule
+    // starts at the first call after beginRun or restartClock, and afresh whenever the machine
+    // (at `machineTime`) has fallen further behind than a stalled tab would.
+    std::uint64_t clockTime(double nowMs, std::uint64_t machineTime);
+    // The start of an animation frame on the clock: the pads are read (their changes go in at
+    // the next retrace).
+    void frameStarts() { pollGamepads(); }
+    // The end of an animation frame's steps: the sound of everything before the machine's time
+    // goes to the page, and the newest screen is shown.
+    void frameDone(Machine& machine);
+    // Shows the newest screen, if not shown yet (standing at ?frames=N).
+    void present();
 
     // From the page: a key change (touch controls), and every held key let go (focus loss).
     void keyChange(std::uint16_t key, bool press);
@@ -64,11 +72,9 @@ struct WebHost : Host {
     HostKeys keys_;                  // the script as it replays, and the keys held
     std::vector<KeyEvent> pending_;  // key changes since the previous edge
     WebGamepads pads_;
-    bool restartRequested_ = false;
 
     bool clockStarted_ = false;
-    double originMs_ = 0;     // the page's clock at machine time 0
-    double lastYieldMs_ = 0;  // without the clock: when the page last had a turn
+    double originMs_ = 0;  // the page's clock at machine time 0
 
     std::array<std::uint32_t, 320 * 200> pixels_{};  // RGBA of the newest screen
     std::uint64_t newest_ = 0, shown_ = 0;
@@ -80,7 +86,6 @@ struct WebHost : Host {
     double unheardFrames_ = 0;  // owed to the silent stand-in device
 
     void snapshot(Machine& machine, std::uint64_t k);
-    void present();
     void feedAudio(std::uint64_t settled);
     void pollGamepads();
 };

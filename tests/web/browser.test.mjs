@@ -200,8 +200,11 @@ test("Esc ends the program; a key powers it on again", async () => {
     "the end");
   assert.ok(await page.$eval("#screen", (canvas) => canvas.classList.contains("off")));
   await page.keyboard.press("KeyA");
+  // The next animation frame powers on and runs start-up with the first pass: the picture is
+  // back, and the trace is the new run's.
+  await waitFor(page, () => document.getElementById("screen").classList.contains("off"), (off) => !off,
+    "the picture back");
   await waitFor(page, lastTrace, (pass) => pass && pass.retrace < 30, "a fresh start");
-  assert.ok(!(await page.$eval("#screen", (canvas) => canvas.classList.contains("off"))));
   assert.deepEqual(errors, []);
   await page.close();
 });

@@ -2,8 +2,8 @@
 // same exit code. A scripted game of 6,000 retraces (two games, with pauses, deaths and a
 // power-up) is compared by its trace, WAV, VGM, register log and key recording.
 import assert from "node:assert/strict";
-import { spawnSync } from "node:child_process";
-import { closeSync, mkdtempSync, openSync, readFileSync, rmSync, symlinkSync, writeFileSync } from "node:fs";
+import { spawn, spawnSync } from "node:child_process";
+import { closeSync, mkdtempSync, openSync, readdirSync, readFileSync, rmSync, symlinkSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { after, test } from "node:test";
@@ -104,5 +104,39 @@ test("PNG outputs and the window say they need the native build", () => {
     const node = run("node", args, work);
     assert.equal(node.code, 2, args.join(" "));
     assert.match(node.err, /^quorven: .*native build/, args.join(" "));
+  }
+});
+
+// Started, given time to play, then signalled: the exit code, the message and every output
+// finished and in its place, in both builds.
+async function signalled(program, signal, folder) {
+  const [command, prefix] = program === "native" ? [NATIVE, []] : [process.execPath, [NODE_BUILD]];
+  const child = spawn(command, [...prefix, "--headless", "--frames", "100000000", "--trace", "t.jsonl",
+    "--wav", "w.wav", "--record", "r.keys"], { cwd: folder });
+  let err = "";
+  child.stderr.on("data", (chunk) => (err += chunk));
+  await new Promise((started) => setTimeout(started, 700));
+  child.kill(signal);
+  const code = await new Promise((ended) => child.on("exit", (status) => ended(status)));
+  return { code, err };
+}
+
+test("SIGINT and SIGTERM finish every output, as natively", async () => {
+  for (const [signal, number] of [["SIGINT", 2], ["SIGTERM", 15]]) {
+    for (const program of ["native", "node"]) {
+      const folder = mkdtempSync(join(work, `${program}-${signal}-`));
+      const { code, err } = await signalled(program, signal, folder);
+      const what = `${program} ${signal}`;
+      assert.equal(code, 128 + number, `${what}: ${err}`);
+      assert.match(err, new RegExp(`^quorven: stopped by ${signal} at retrace \\d+; the outputs are complete`), what);
+      assert.deepEqual(readdirSync(folder).sort(), ["r.keys", "t.jsonl", "w.wav"], `${what}: temporary files left`);
+      const passes = readFileSync(join(folder, "t.jsonl"), "utf8").trim().split("\n");
+      assert.ok(passes.length > 100, `${what}: ${passes.length} passes`);
+      assert.doesNotThrow(() => JSON.parse(passes[passes.length - 1]), `${what}: the last line is whole`);
+      assert.match(readFileSync(join(folder, "r.keys"), "utf8"), /^\d+ \+esc\n$/, what);
+      const wav = readFileSync(join(folder, "w.wav"));
+      assert.equal(wav.readUInt32LE(4), wav.length - 8, `${what}: the WAV header is completed`);
+      assert.equal(wav.readUInt32LE(40), wav.length - 44, what);
+    }
   }
 });
