@@ -121,8 +121,8 @@ async function signalled(program, signal, folder) {
   return { code, err };
 }
 
-test("SIGINT and SIGTERM finish every output, as natively", async () => {
-  for (const [signal, number] of [["SIGINT", 2], ["SIGTERM", 15]]) {
+test("SIGHUP, SIGINT and SIGTERM finish every output, as natively", async () => {
+  for (const [signal, number] of [["SIGHUP", 1], ["SIGINT", 2], ["SIGTERM", 15]]) {
     for (const program of ["native", "node"]) {
       const folder = mkdtempSync(join(work, `${program}-${signal}-`));
       const { code, err } = await signalled(program, signal, folder);
