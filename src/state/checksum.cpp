@@ -13,11 +13,22 @@ constexpr std::uint64_t P3 = 0x165667B19E3779F9ull;
 constexpr std::uint64_t P4 = 0x85EBCA77C2B2AE63ull;
 constexpr std::uint64_t P5 = 0x27D4EB2F165667C5ull;
 
+// Little-endian words; on a little-endian machine a plain load.
 std::uint64_t read64(const std::uint8_t* at) {
+    if constexpr (std::endian::native == std::endian::little) {
+        std::uint64_t v;
+        std::memcpy(&v, at, sizeof v);
+        return v;
+    }
     return loadLittleEndian<std::uint64_t>(at);
 }
 
 std::uint32_t read32(const std::uint8_t* at) {
+    if constexpr (std::endian::native == std::endian::little) {
+        std::uint32_t v;
+        std::memcpy(&v, at, sizeof v);
+        return v;
+    }
     return loadLittleEndian<std::uint32_t>(at);
 }
 
