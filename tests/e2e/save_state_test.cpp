@@ -186,8 +186,9 @@ TEST(SaveState, ALoadedRunGoesOnAsTheGameThatNeverStopped) {
             std::string samples = samplesOf(readFile(dir + "/wav"));
             EXPECT_FALSE(samples.empty());
             EXPECT_TRUE(endsWith(whole, samples));
-            if (from == s.dir + "/s" + n)
+            if (from == s.dir + "/s" + n) {
                 EXPECT_TRUE(readFile(dir + "/later") == readFile(s.dir + "/later" + n));
+            }
         }
     }
 }
