@@ -28,7 +28,7 @@ void updateGamepad(WebGamepads& pads, int index, const GamepadReading& reading,
                    std::vector<KeyEvent>& out) {
     if (index < 0 || index >= MAX_WEB_GAMEPADS) return;
     std::array<bool, WEB_PAD_INPUTS>& down = pads.down[static_cast<std::size_t>(index)];
-    if (!reading.connected || !reading.standard) {
+    if (!reading.connected) {
         for (int control = 0; control < WEB_PAD_INPUTS; ++control)
             setControl(down, control, false, out);
         return;

@@ -1,6 +1,9 @@
 // Game controllers in the web host, read through the Gamepad API's "standard" layout and mapped
 // as the window host maps its controllers (game_controller.h): D-pad and left stick are the
 // cursor block's arrows, A is Ctrl, B Alt, Start Space, Back Esc, with the same stick hysteresis.
+// A pad the browser has no mapping for is read by position as if it had the standard one: on
+// most common pads the first buttons and axes are the same, and a pad that does something beats
+// a pad that does nothing.
 #pragma once
 
 #include <array>
@@ -29,7 +32,6 @@ constexpr int GAMEPAD_STICK_Y = 1;
 // One pad as the browser reports it on an animation frame.
 struct GamepadReading {
     bool connected = false;
-    bool standard = false;                    // the browser knows the pad's layout
     std::array<double, GAMEPAD_AXES> axes{};  // -1 .. 1; y grows downwards
     std::array<bool, GAMEPAD_BUTTONS> buttons{};
 };
@@ -59,8 +61,8 @@ struct WebGamepads {
 };
 
 // Compares pad `index`'s reading with the controls it held: each change becomes a key event
-// (retrace 0, stamped by the caller) appended to `out`. A pad that is gone, or whose layout the
-// browser does not know, lets go of everything it held.
+// (retrace 0, stamped by the caller) appended to `out`. A pad that is gone lets go of everything
+// it held.
 void updateGamepad(WebGamepads& pads, int index, const GamepadReading& reading,
                    std::vector<KeyEvent>& out);
 // Lets go of every control on every pad (focus loss).

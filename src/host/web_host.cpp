@@ -220,7 +220,6 @@ void WebHost::pollGamepads() {
         if (index < count &&
             emscripten_get_gamepad_status(index, &state) == EMSCRIPTEN_RESULT_SUCCESS) {
             reading.connected = state.connected;
-            reading.standard = std::string_view(state.mapping) == "standard";
             for (int a = 0; a < GAMEPAD_AXES && a < state.numAxes; ++a)
                 reading.axes[static_cast<std::size_t>(a)] = state.axis[a];
             for (int b = 0; b < GAMEPAD_BUTTONS && b < state.numButtons; ++b)

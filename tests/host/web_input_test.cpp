@@ -68,7 +68,7 @@ TEST(WebGamepad, ButtonsAndDpadActAsTheWindowHostsControllerKeys) {
     WebGamepads pads;
     std::vector<KeyEvent> out;
     GamepadReading reading;
-    reading.connected = reading.standard = true;
+    reading.connected = true;
     for (int button : {GAMEPAD_A, GAMEPAD_B, GAMEPAD_START, GAMEPAD_BACK, GAMEPAD_UP, GAMEPAD_DOWN,
                        GAMEPAD_LEFT, GAMEPAD_RIGHT})
         reading.buttons[static_cast<std::size_t>(button)] = true;
@@ -107,7 +107,7 @@ TEST(WebGamepad, TheStickHasTheWindowHostsHysteresis) {
     };
     WebGamepads pads;
     GamepadReading reading;
-    reading.connected = reading.standard = true;
+    reading.connected = true;
     for (const Step& step : steps) {
         std::vector<KeyEvent> out;
         reading.axes[GAMEPAD_STICK_X] = step.x;
@@ -117,11 +117,11 @@ TEST(WebGamepad, TheStickHasTheWindowHostsHysteresis) {
     }
 }
 
-TEST(WebGamepad, APadThatGoesOrHasNoKnownLayoutLetsGo) {
+TEST(WebGamepad, APadThatGoesLetsGo) {
     WebGamepads pads;
     std::vector<KeyEvent> out;
     GamepadReading reading;
-    reading.connected = reading.standard = true;
+    reading.connected = true;
     reading.buttons[GAMEPAD_A] = true;
     reading.axes[GAMEPAD_STICK_X] = 1;
     updateGamepad(pads, 0, reading, out);
@@ -130,13 +130,8 @@ TEST(WebGamepad, APadThatGoesOrHasNoKnownLayoutLetsGo) {
     reading.connected = false;  // unplugged while held
     updateGamepad(pads, 0, reading, out);
     EXPECT_EQ(script(out), "0 -right\n0 -ctrl\n");
-    out.clear();
     reading.connected = true;
-    reading.standard = false;  // a layout the browser does not know: its buttons mean nothing
-    updateGamepad(pads, 3, reading, out);
-    EXPECT_EQ(script(out), "0 -right\n0 -ctrl\n");
     // Focus loss lets go of everything; pads outside the four places are ignored.
-    reading.standard = true;
     out.clear();
     updateGamepad(pads, 2, reading, out);
     updateGamepad(pads, 4, reading, out);
@@ -144,5 +139,5 @@ TEST(WebGamepad, APadThatGoesOrHasNoKnownLayoutLetsGo) {
     EXPECT_EQ(script(out), "0 +ctrl\n0 +right\n");
     out.clear();
     releaseGamepads(pads, out);
-    EXPECT_EQ(script(out), "0 -right\n0 -ctrl\n");
+    EXPECT_EQ(script(out), "0 -right\n0 -ctrl\n0 -right\n0 -ctrl\n");
 }
