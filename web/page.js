@@ -361,18 +361,73 @@
   document.getElementById("fullscreen").addEventListener("click", toggleFullscreen);
   document.getElementById("screenshot").addEventListener("click", saveScreenshot);
   document.getElementById("save-keys").addEventListener("click", saveKeys);
-  // A clicked button keeps no focus, so that Space and the arrows stay the game's.
-  for (const button of document.querySelectorAll("header button"))
-    button.addEventListener("click", () => button.blur());
 
-  window.addEventListener("keydown", (event) => {
-    if (event.code === "F11") {
-      event.preventDefault();
-      if (!event.repeat) toggleFullscreen();
-    } else if (event.code === "F12") {
-      event.preventDefault();
-      if (!event.repeat) saveScreenshot();
+  // ---- Keys -----------------------------------------------------------------------------------
+  // The page's controls keep their own keys: a key pressed while a button, a slider or a box has
+  // the focus (reached with Tab) is theirs alone, so that Enter or Space on a button acts once
+  // and the arrows move a slider. Tab is always the browser's: the game does not read it. Every
+  // other key is the game's, as its PC key. The browser's own action is kept from the keys the
+  // game reads (the arrows never scroll, Space presses no button); while a game runs, chords
+  // too (Alt+Left is power-up and steer, not Back), while on the title and ended screens a
+  // chord (Alt+Left, Ctrl+R) is the browser's shortcut. A click on a control gives the keys
+  // back to the game.
+  const CONTROLS = "button, input, select, textarea, a[href], label, [tabindex]";
+  const MODIFIERS = new Set(["ControlLeft", "ControlRight", "AltLeft", "AltRight", "MetaLeft",
+    "MetaRight", "ShiftLeft", "ShiftRight"]);
+  const PAGE_KEY_GAME = 2;
+  const GAME_PLAYING = 1;
+  let codeBuffer = 0;  // the program's memory that a key's code is copied into
+  function onControl(event) {
+    return event.target instanceof Element && event.target.closest(CONTROLS) !== null;
+  }
+  function inGame() {
+    return Module.calledRun && !ended && !standAt && call("quorven_game_state") === GAME_PLAYING;
+  }
+  function gameKey(event) {
+    if (!Module.calledRun) return 0;
+    if (!codeBuffer) codeBuffer = Module._malloc(64);
+    Module.stringToUTF8(event.code, codeBuffer, 64);
+    return call("quorven_page_key", codeBuffer, event.type === "keydown" ? 1 : 0, event.repeat ? 1 : 0);
+  }
+  function onKey(event) {
+    if (event.code === "Tab") return;
+    const press = event.type === "keydown";
+    if (onControl(event)) {
+      // A release reaches the game too, the control keeping its action (Space on a button
+      // acts on its release): the key may have been pressed while the game had the keys, and
+      // a release of a key the game does not hold sends nothing.
+      if (!press) gameKey(event);
+      return;
     }
+    if (event.code === "F11" || event.code === "F12") {
+      event.preventDefault();
+      if (press && !event.repeat) (event.code === "F11" ? toggleFullscreen : saveScreenshot)();
+      return;
+    }
+    if (press && ended) {
+      resumePlay();
+      return;
+    }
+    const chord = (event.ctrlKey || event.altKey || event.metaKey) && !MODIFIERS.has(event.code);
+    if (gameKey(event) === PAGE_KEY_GAME && (!chord || inGame())) event.preventDefault();
+  }
+  window.addEventListener("keydown", onKey);
+  window.addEventListener("keyup", onKey);
+  document.addEventListener("click", (event) => {
+    // detail 0: a click made with Enter or Space, whose control keeps the focus.
+    const focused = document.activeElement;
+    if (event.detail !== 0 && focused instanceof HTMLElement && focused.closest(CONTROLS)) focused.blur();
+  });
+  // A slider dragged with the pointer gives the keys back when let go.
+  volumeSlider.addEventListener("change", () => {
+    if (volumeSlider.matches(":focus:not(:focus-visible)")) volumeSlider.blur();
+  });
+
+  // Leaving the page in the middle of a game (Ctrl+W, F5, closing the tab, a link) asks first.
+  window.addEventListener("beforeunload", (event) => {
+    if (!inGame()) return;
+    event.preventDefault();
+    event.returnValue = "";
   });
 
   // ---- Key scripts ----------------------------------------------------------------------------
@@ -520,9 +575,6 @@
       ? "The game has ended. Press a key or click the picture to play again."
       : `The game ended with exit code ${code}. Press a key or click the picture to play again.`);
   }
-  window.addEventListener("keydown", (event) => {
-    if (ended && !["F11", "F12"].includes(event.code)) resumePlay();
-  });
   canvas.addEventListener("click", () => {
     if (ended) resumePlay();
   });

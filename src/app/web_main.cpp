@@ -123,6 +123,17 @@ EMSCRIPTEN_KEEPALIVE double quorven_retrace() {
     return static_cast<double>(machine.nextRetrace - 1);
 }
 
+// A key of the keyboard, by its KeyboardEvent.code: 0 none the PC has, 1 a PC key, 2 one the game
+// reads (see WebHost::pageKey).
+EMSCRIPTEN_KEEPALIVE int quorven_page_key(const char* code, int press, int repeat) {
+    return host.pageKey(code, press != 0, repeat != 0);
+}
+
+// The game's state in this run: 0 title, 1 playing, 2 game over.
+EMSCRIPTEN_KEEPALIVE int quorven_game_state() {
+    return game ? game->frame.gameState : 0;
+}
+
 // A key from the page's own controls (the on-screen pad and buttons).
 EMSCRIPTEN_KEEPALIVE void quorven_key(int key, int press) {
     host.keyChange(static_cast<std::uint16_t>(key), press != 0);

@@ -42,20 +42,6 @@ WebHost& hostOf(void* user) {
     return *static_cast<WebHost*>(user);
 }
 
-EM_BOOL onKey(int type, const EmscriptenKeyboardEvent* event, void* user) {
-    std::string_view code(event->code);
-    bool press = type == EMSCRIPTEN_EVENT_KEYDOWN;
-    if (isPauseCode(code)) {
-        if (press && !event->repeat) hostOf(user).pauseKey();
-        return true;
-    }
-    std::optional<WebKey> key = webKeyForCode(code);
-    if (!key) return false;
-    // A held key's repeats only write 1 again on a PC: the keyboard sees presses and releases.
-    if (!event->repeat) hostOf(user).keyChange(key->key, press);
-    return key->gameKey;  // arrows and Space never scroll the page
-}
-
 EM_BOOL onBlur(int, const EmscriptenFocusEvent*, void* user) {
     // Keys released while another window has the focus never reach the page.
     hostOf(user).releaseAll();
@@ -75,8 +61,6 @@ EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* event, void* us
 
 void WebHost::attach() {
     const char* window = EMSCRIPTEN_EVENT_TARGET_WINDOW;
-    emscripten_set_keydown_callback(window, this, true, onKey);
-    emscripten_set_keyup_callback(window, this, true, onKey);
     emscripten_set_blur_callback(window, this, true, onBlur);
     emscripten_set_visibilitychange_callback(this, true, onVisibility);
 }
@@ -109,6 +93,18 @@ void WebHost::beginRun(Machine& machine) {
 
 void WebHost::modeSet(Machine&, std::uint8_t mode) {
     webModeSet(mode);
+}
+
+WebHost::PageKey WebHost::pageKey(std::string_view code, bool press, bool repeat) {
+    if (isPauseCode(code)) {
+        if (press && !repeat) pauseKey();
+        return PAGE_KEY_GAME;
+    }
+    std::optional<WebKey> key = webKeyForCode(code);
+    if (!key) return PAGE_KEY_NONE;
+    // A held key's repeats only write 1 again on a PC: the keyboard sees presses and releases.
+    if (!repeat) keyChange(key->key, press);
+    return key->gameKey ? PAGE_KEY_GAME : PAGE_KEY_PC;
 }
 
 // Standing at a frame, the machine takes no keys.

@@ -19,6 +19,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "host/audio_stream.h"
@@ -38,7 +39,7 @@ struct WebHost : Host {
     void retrace(Machine& machine, std::uint64_t k) override;
     void waitUntil(Machine&, std::uint64_t) override {}  // the page's frames keep the pace
 
-    // Listens to the page's keys, focus and visibility (once).
+    // Listens to the page's focus and visibility (once).
     void attach();
     // A new run: forgets held keys and the clock; the chip hears the card from now on (not when
     // standing at a frame).
@@ -57,6 +58,11 @@ struct WebHost : Host {
     // Shows the newest screen, if not shown yet (standing at ?frames=N).
     void present();
 
+    // From the page: a key of the browser's keyboard by its KeyboardEvent.code (the page has
+    // decided that it is the game's to hear); what the key is, so that the page can keep the
+    // browser's own action from the keys the game reads.
+    enum PageKey : int { PAGE_KEY_NONE = 0, PAGE_KEY_PC = 1, PAGE_KEY_GAME = 2 };
+    PageKey pageKey(std::string_view code, bool press, bool repeat);
     // From the page: a key change (touch controls), and every held key let go (focus loss).
     void keyChange(std::uint16_t key, bool press);
     void pauseKey();

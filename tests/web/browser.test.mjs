@@ -186,7 +186,14 @@ test("F12 and Save keys download the screen and the keys; F11 and Mute work and 
 
   await page.click("#mute");
   assert.equal(await page.$eval("#mute", (button) => button.getAttribute("aria-pressed")), "true");
+  // A game is running: leaving asks first.
+  const asked = [];
+  page.on("dialog", (dialog) => {
+    asked.push(dialog.type());
+    dialog.accept();
+  });
   await page.reload({ waitUntil: "load" });
+  assert.deepEqual(asked, ["beforeunload"]);
   assert.equal(await page.$eval("#mute", (button) => button.textContent), "Unmute");
   await page.click("#mute");
   assert.deepEqual(errors, []);
@@ -207,6 +214,128 @@ test("Esc ends the program; a key powers it on again", async () => {
   await waitFor(page, lastTrace, (pass) => pass && pass.retrace < 30, "a fresh start");
   assert.deepEqual(errors, []);
   await page.close();
+});
+
+test("keys: the game's during a game, chords included; the browser's shortcuts on the title; controls keep theirs", async () => {
+  const { page, errors } = await playingPage((p) => p.evaluateOnNewDocument(() => {
+    // Before the page's own listeners: every keydown, to read whether its default was prevented.
+    window.testKeys = [];
+    window.addEventListener("keydown", (event) => window.testKeys.push(event), true);
+  }));
+  const focused = () => page.evaluate(() => document.activeElement.id || document.activeElement.tagName);
+  const tabbedTo = [];
+  const chord = (modifier, key) => async () => {
+    await page.keyboard.down(modifier);
+    await page.keyboard.press(key);
+    await page.keyboard.up(modifier);
+  };
+  const tabThen = (key) => async () => {
+    await page.keyboard.press("Tab");
+    tabbedTo.push(await focused());
+    await page.keyboard.press(key);
+  };
+  // [screen, what, the keys, expected: [code, default prevented] of each keydown, the keys the
+  // game got, the focus after ("fullscreen": Tab reached the Fullscreen button, which acted once
+  // and, the stage going fullscreen without it, lost the focus)]
+  const rows = [
+    ["title", "Alt+Left", chord("AltLeft", "ArrowLeft"), [["AltLeft", true], ["ArrowLeft", false]], ["+alt", "+left", "-left", "-alt"], "BODY"],
+    ["title", "F5", async () => page.keyboard.press("F5"), [["F5", false]], ["+sc:3F", "-sc:3F"], "BODY"],
+    ["title", "Tab, Enter", tabThen("Enter"), [["Tab", false], ["Enter", false]], [], "fullscreen"],
+    // Ctrl on the title starts the game: the last of the title's rows.
+    ["title", "Ctrl+R", chord("ControlLeft", "KeyR"), [["ControlLeft", true], ["KeyR", false]], ["+ctrl", "+sc:13", "-sc:13", "-ctrl"], "BODY"],
+    ["game", "Alt+Left", chord("AltLeft", "ArrowLeft"), [["AltLeft", true], ["ArrowLeft", true]], ["+alt", "+left", "-left", "-alt"], "BODY"],
+    ["game", "Ctrl+R", chord("ControlLeft", "KeyR"), [["ControlLeft", true], ["KeyR", false]], ["+ctrl", "+sc:13", "-sc:13", "-ctrl"], "BODY"],
+    ["game", "F5", async () => page.keyboard.press("F5"), [["F5", false]], ["+sc:3F", "-sc:3F"], "BODY"],
+    ["game", "Tab, Enter", tabThen("Enter"), [["Tab", false], ["Enter", false]], [], "fullscreen"],
+    ["game", "Tab, Space", tabThen("Space"), [["Tab", false], ["Space", false]], [], "fullscreen"],
+    ["game", "a click on Mute, then Up", async () => {
+      await page.click("#mute");
+      await page.keyboard.press("ArrowUp");
+    }, [["ArrowUp", true]], ["+up", "-up"], "BODY"],
+  ];
+  let started = false;
+  for (const [screen, what, keys, keydowns, heard, focus] of rows) {
+    if (screen === "game" && !started) {
+      await hold(page, "Control", 100);
+      await waitFor(page, lastTrace, (pass) => pass.state === 1, "the game to start");
+      started = true;
+    }
+    // A click on the title: nothing has the focus, and Tab goes on from there.
+    await page.click("h1");
+    await page.evaluate(() => {
+      window.testKeys = [];
+    });
+    const before = (await page.evaluate(() => window.quorven.recording())).length;
+    await keys();
+    await sleep(150);
+    const got = await page.evaluate(() => ({
+      keydowns: window.testKeys.map((event) => [event.code, event.defaultPrevented]),
+      fullscreen: document.fullscreenElement?.id ?? null,
+    }));
+    const recorded = (await page.evaluate(() => window.quorven.recording())).slice(before).trim();
+    const keysHeard = recorded ? recorded.split("\n").map((line) => line.split(" ")[1]) : [];
+    const label = `${screen}, ${what}`;
+    assert.deepEqual(got.keydowns, keydowns, label);
+    assert.deepEqual(keysHeard, heard, label);
+    assert.equal(await focused(), "BODY", label);
+    if (focus === "fullscreen") {
+      // The focused button acted, once; the game heard nothing.
+      assert.equal(got.fullscreen, "stage", label);
+      await page.evaluate(() => document.exitFullscreen());
+      await waitFor(page, () => document.fullscreenElement, (element) => element === null, "a window again");
+    }
+  }
+  assert.deepEqual(tabbedTo, ["fullscreen", "fullscreen", "fullscreen"]);
+  await page.click("#mute");
+  // A focused slider moves with the arrows, and the game does not hear them.
+  await page.focus("#volume");
+  const volume = await page.$eval("#volume", (slider) => Number(slider.value));
+  const before = (await page.evaluate(() => window.quorven.recording())).length;
+  await page.keyboard.press("ArrowLeft");
+  await sleep(150);
+  assert.equal(await page.$eval("#volume", (slider) => Number(slider.value)), volume - 1);
+  assert.equal((await page.evaluate(() => window.quorven.recording())).slice(before), "");
+  await page.keyboard.press("ArrowRight");
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+test("leaving the page asks first during a game, not on the title or after the end", async () => {
+  // [how far the page gets, asked]
+  const cases = [["title", false], ["game", true], ["ended", false]];
+  for (const [screen, asks] of cases) {
+    const { page, errors } = await playingPage();
+    if (screen === "game") {
+      await hold(page, "Control", 100);
+      await waitFor(page, lastTrace, (pass) => pass.state === 1, "the game to start");
+    } else if (screen === "ended") {
+      await hold(page, "Escape", 100);
+      await waitFor(page, () => document.getElementById("status").textContent, (text) => /has ended/.test(text),
+        "the end");
+    }
+    const asked = [];
+    let stay = asks;
+    page.on("dialog", (dialog) => {
+      asked.push(dialog.type());
+      // The first time the player stays; the second, leaves.
+      if (stay) dialog.dismiss();
+      else dialog.accept();
+      stay = false;
+    });
+    await page.close({ runBeforeUnload: true });
+    await sleep(300);
+    if (asks) {
+      assert.deepEqual(asked, ["beforeunload"], screen);
+      assert.ok(!page.isClosed(), `${screen}: the page closed though the player stayed`);
+      assert.deepEqual(errors, []);
+      await page.close({ runBeforeUnload: true });
+      await sleep(300);
+      assert.deepEqual(asked, ["beforeunload", "beforeunload"], screen);
+    } else {
+      assert.deepEqual(asked, [], screen);
+    }
+    assert.ok(page.isClosed(), `${screen}: still open`);
+  }
 });
 
 test("the keys recorded in the page replay natively to the same game", async () => {
