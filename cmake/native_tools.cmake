@@ -4,8 +4,8 @@ set(QUORVEN_NATIVE_BUILD "" CACHE PATH "A native build folder whose tools/ make 
 if(NOT QUORVEN_NATIVE_BUILD)
     message(FATAL_ERROR "set QUORVEN_NATIVE_BUILD to a native build folder (scripts/build-web.sh does)")
 endif()
-foreach(tool make_palette make_sprites make_icons make_paths make_waves make_font make_texts
-             make_song)
+include("${CMAKE_CURRENT_LIST_DIR}/table_tools.cmake")
+foreach(tool ${QUORVEN_TABLE_TOOLS})
     set(path "${QUORVEN_NATIVE_BUILD}/tools/${tool}")
     if(NOT EXISTS "${path}")
         message(FATAL_ERROR "${path} is missing: build the native tools first")

@@ -18,9 +18,8 @@ if [ ! -w /usr/share/emscripten/cache ]; then
     export EM_CACHE=${EM_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/quorven-emscripten}
 fi
 
-tools=(make_palette make_sprites make_icons make_paths make_waves make_font make_texts make_song)
 [ -f "$native/build.ninja" ] || cmake -S . -B "$native" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$native" -j"$(nproc)" --target "${tools[@]}" quorven_icons make_app_icon
+cmake --build "$native" -j"$(nproc)" --target table_tools quorven_icons make_app_icon
 
 emcmake cmake -S . -B build-web/cmake -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DQUORVEN_NATIVE_BUILD="$native" ${QUORVEN_WERROR:+-DQUORVEN_WERROR="$QUORVEN_WERROR"} >/dev/null

@@ -7,11 +7,11 @@
 #include <filesystem>
 #include <memory>
 
-#include "app/capture_reading.h"
 #include "app/output_file.h"
 #include "app/sound_capture.h"
 #include "machine/machine.h"
 #include "opl2/register_script.h"
+#include "support/capture_reading.h"
 #include "support/run_binary.h"
 
 namespace {

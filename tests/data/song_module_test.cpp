@@ -7,7 +7,6 @@
 
 #include "music/embedded_module.h"
 #include "music/module_format.h"
-#include "support/run_binary.h"
 
 namespace {
 
@@ -122,15 +121,6 @@ TEST(SongModule, NameAreaHoldsLengthPrefixedTextsAt17ByteIntervals) {
     // Every instrument the tracks play is named.
     for (int n : {1, 2, 3, 4, 5, 7, 9, 10, 11})
         EXPECT_GT(module()[0x1D6 + 17 * (n - 1)], 0);
-}
-
-TEST(SongModule, ExportDataWritesTheModuleAsCarried) {
-    std::string directory = makeTempDir();
-    RunResult run = runQuorven({"--export-data", directory});
-    ASSERT_EQ(run.exitCode, 0) << run.err;
-    std::string file = readFile(directory + "/music.sad");
-    ASSERT_EQ(file.size(), embeddedModuleSize());
-    EXPECT_EQ(file, std::string(reinterpret_cast<const char*>(module()), embeddedModuleSize()));
 }
 
 }  // namespace

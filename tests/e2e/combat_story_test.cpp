@@ -12,8 +12,8 @@
 #include "host/headless_host.h"
 #include "host/key_script.h"
 #include "support/run_binary.h"
+#include "support/trace_reading.h"
 #include "world/power_bar.h"
-#include "world/trace_reading.h"
 #include "world/weapons.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include <filesystem>
 #include <thread>
 
-#include "app/capture_reading.h"
+#include "support/capture_reading.h"
 #include "support/run_binary.h"
 
 namespace {

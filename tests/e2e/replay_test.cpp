@@ -17,7 +17,7 @@
 
 #include "support/digest.h"
 #include "support/run_binary.h"
-#include "world/trace_reading.h"
+#include "support/trace_reading.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "screens/big_text.h"
-#include "screens/screen_reading.h"
 #include "screens/status_line.h"
 #include "support/run_binary.h"
+#include "support/screen_reading.h"
 
 namespace {
 

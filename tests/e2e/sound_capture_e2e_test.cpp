@@ -6,10 +6,10 @@
 #include <cmath>
 #include <filesystem>
 
-#include "app/capture_reading.h"
 #include "app/sound_capture.h"
 #include "machine/opl2_card.h"
 #include "opl2/register_script.h"
+#include "support/capture_reading.h"
 #include "support/run_binary.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "game/game.h"
-#include "screen_reading.h"
 #include "screens/big_text.h"
+#include "support/screen_reading.h"
 
 namespace {
 

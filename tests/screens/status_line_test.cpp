@@ -6,8 +6,8 @@
 #include <string>
 
 #include "game/game.h"
-#include "screen_reading.h"
 #include "screens/status_line.h"
+#include "support/screen_reading.h"
 
 namespace {
 

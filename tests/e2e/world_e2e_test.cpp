@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "support/run_binary.h"
-#include "trace_reading.h"
+#include "support/trace_reading.h"
 #include "world/paths.h"
 #include "world/waves.h"
 
