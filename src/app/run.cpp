@@ -22,6 +22,7 @@
 #include "host/printable_text.h"
 #include "host/window_settings.h"
 #include "machine/machine.h"
+#include "machine/services.h"
 #include "state/state_file.h"
 #ifdef QUORVEN_WINDOW
 #include "app/settings_file.h"
@@ -221,6 +222,7 @@ struct ActiveRun {
     Game game{machine};
     ChipInStep chip;      // in step with the machine when the run writes its samples or its state
     bool loaded = false;  // the run goes on from --load-state's state
+    int endAtOnce = 0;    // an exit code the run ends with before its first step (0: none)
     StateKeys loadedKeys;
 };
 
@@ -270,6 +272,11 @@ void startGame(ActiveRun& run) {
             window->placePath = windowPlacePath();
             window->volumePath = keptVolumePath();
             window->observer = &run.observer;
+            if (run.loaded) {
+                window->loadedChip = &run.chip.chip;
+                window->loadedHeld = run.loadedKeys.heldOrder;
+                window->loadedRetrace = stateRetrace(run.game);
+            }
             window->screenshotWriter = writeScreenshot;
             window->endRun = endRunNow;
             window->stopSignal = stopSignal;
@@ -309,6 +316,17 @@ void startGame(ActiveRun& run) {
     startSoundCapture(run.sound, run.machine.opl, run.loaded);
 #ifdef QUORVEN_WINDOW
     if (run.window) run.window->start(run.machine);  // the window, its input and sound, first
+    if (run.loaded && !options.headless) {
+        // As start-up would have: no window is no VGA; a state in mode 13h shows the window.
+#ifdef QUORVEN_WINDOW
+        if (!run.window || !run.window->vgaPresent())
+            run.endAtOnce = EXIT_NO_VGA;
+        else if (run.machine.vga.mode == VIDEO_MODE_13H)
+            run.window->modeSet(run.machine, VIDEO_MODE_13H);
+#else
+        run.endAtOnce = EXIT_NO_VGA;
+#endif
+    }
 #endif
     if (run.outputs.trace.output) {
         run.game.passObserver = writeTracePass;
@@ -316,9 +334,21 @@ void startGame(ActiveRun& run) {
     }
 }
 
+// The keys the run's host holds now, in the order pressed.
+const std::vector<std::uint16_t>& heldKeysOf(const ActiveRun& run) {
+#ifdef QUORVEN_WINDOW
+    if (run.window) return run.window->heldKeys();
+#endif
+    return run.headless.keys.heldOrder;
+}
+
 // One step of the program. False once the run has ended, with its exit code; a host that ends
 // the run itself, and a stop from outside, say why in one line.
 bool stepRun(ActiveRun& run, int& code) {
+    if (run.endAtOnce != 0) {
+        code = run.endAtOnce;
+        return false;
+    }
     Machine& machine = run.machine;
     if (int signal = stopSignal()) {
         // Stopped from outside, between two steps: the recording lets go of every key and
@@ -339,8 +369,7 @@ bool stepRun(ActiveRun& run, int& code) {
     try {
         if (stepProgram(run.game) != ProgramPhase::ENDED) {
             std::string error;
-            if (saveDueStates(run.observer.states, run.game, run.chip, run.headless.keys.heldOrder,
-                              error))
+            if (saveDueStates(run.observer.states, run.game, run.chip, heldKeysOf(run), error))
                 return true;
             say("cannot save a state: " + error);
             code = EXIT_BAD_INPUT;
@@ -483,10 +512,6 @@ bool beginRun(int argc, char** argv, int& code) {
     }
     if (!loadKeyScript(options, run.events, error)) {
         code = fail(error);
-        return false;
-    }
-    if (!options.headless && (!options.loadState.empty() || !options.saveStates.empty())) {
-        code = fail("--save-state and --load-state go with --headless in this build");
         return false;
     }
     if (!options.loadState.empty() && !loadStartState(run, error)) {

@@ -95,6 +95,8 @@ double timelineTarget(const AudioStream& s, std::int64_t nowNs) {
 bool startTimeline(AudioStream& s, double target, std::uint64_t settled, int frames) {
     if (target < 0) return false;
     if (s.started) return true;
+    // A chip that goes on from a loaded state stands at that state's sample: nothing before it.
+    if (target < static_cast<double>(s.chipPosition)) return false;
     const double nominalStep = OPL_SAMPLE_RATE / s.deviceRate;
     bool settledAhead = static_cast<double>(oplSampleAt(settled)) > target + frames * nominalStep;
     s.steadyCallbacks = settledAhead ? s.steadyCallbacks + 1 : 0;
@@ -102,7 +104,7 @@ bool startTimeline(AudioStream& s, double target, std::uint64_t settled, int fra
         target < START_WAIT_SECONDS * OPL_SAMPLE_RATE)
         return false;
     s.started = true;
-    skipAhead(s, static_cast<std::uint64_t>(target));
+    skipAhead(s, static_cast<std::uint64_t>(target) - s.chipPosition);
     s.resampler.fraction = target - std::floor(target);
     return true;
 }
@@ -215,6 +217,11 @@ void audioStreamInit(AudioStream& stream, double deviceRate, int bufferFrames) {
     stream.started = false;
     stream.chipPosition = 0;
     stream.error = 0;
+}
+
+void audioStreamResume(AudioStream& stream, const Ym3812& chip) {
+    *stream.chip = chip;
+    stream.chipPosition = chip.samples;
 }
 
 void audioStreamSetDevice(AudioStream& stream, double deviceRate, int bufferFrames) {

@@ -105,6 +105,9 @@ struct AudioStream {
 void audioStreamInit(AudioStream& stream, double deviceRate, int bufferFrames);
 // The device as it opened (before its callback first runs); queued writes are kept.
 void audioStreamSetDevice(AudioStream& stream, double deviceRate, int bufferFrames);
+// Before the device starts: the chip goes on from `chip` (a loaded state's), its samples counted
+// from where that chip stands; the timeline starts once it reaches that position.
+void audioStreamResume(AudioStream& stream, const Ym3812& chip);
 
 // Machine thread: queues one register write (never blocks; counts it if the queue is full).
 void audioQueueWrite(AudioStream& stream, std::uint64_t time, std::uint8_t reg, std::uint8_t value);

@@ -58,7 +58,10 @@ void WindowHost::lostWhileOpening() {
 }
 
 bool WindowHost::start(Machine& machine) {
-    if (sound && !sound_.stream) soundAttach(sound_, machine);
+    if (sound && !sound_.stream) {
+        soundAttach(sound_, machine);
+        if (loadedChip) soundResume(sound_, *loadedChip);
+    }
     if (started_ || videoStarted_) return started_;
     if (noVga) {
         noDisplayReason = "no VGA adapter (--no-vga)";
@@ -88,6 +91,7 @@ bool WindowHost::start(Machine& machine) {
     opening = nullptr;
     if (!opened) return false;
     input_.keys.script = events;
+    if (loadedChip) resumeKeys(input_.keys, loadedHeld, loadedRetrace);
     soundOpen(sound_);
     started_ = true;
     return true;
@@ -127,6 +131,10 @@ bool WindowHost::openVideo() {
         return false;
     }
     return true;
+}
+
+const std::vector<std::uint16_t>& WindowHost::heldKeys() const {
+    return input_.keys.heldOrder;
 }
 
 void WindowHost::modeSet(Machine&, std::uint8_t mode) {

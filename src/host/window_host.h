@@ -22,6 +22,7 @@
 #include "host/window_sound.h"
 #include "machine/host.h"
 #include "machine/key_event.h"
+#include "opl2/ym3812.h"
 
 struct WindowHost : Host {
     // Settings from the command line.
@@ -39,6 +40,12 @@ struct WindowHost : Host {
     // values win when they have changed since.
     std::string volumePath;
     HostObserver* observer = nullptr;
+    // A run that goes on from a loaded state (--load-state): the chip as the state holds it (heard
+    // from there on), the keys held and the state's retrace (the script's past). Null: from
+    // power-on.
+    const Ym3812* loadedChip = nullptr;
+    std::vector<std::uint16_t> loadedHeld;
+    std::uint64_t loadedRetrace = 0;
 
     // Writes the F12 screenshot (the app's PNG writer).
     bool (*screenshotWriter)(const std::string& path, const std::uint8_t* videoMemory,
@@ -63,6 +70,8 @@ struct WindowHost : Host {
     virtual bool start(Machine& machine);
     // Closes the window and the sound device, keeping the window's place.
     virtual void close();
+    // The keys held now, in the order they were pressed (what a state keeps).
+    virtual const std::vector<std::uint16_t>& heldKeys() const;
     // How a signal ends the run between two steps: every held key let go, then Esc, at retrace
     // k, so that the recording replays to there and ends.
     virtual void letGo(Machine& machine, std::uint64_t k);

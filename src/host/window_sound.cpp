@@ -66,6 +66,10 @@ void soundAttach(WindowSound& sound, Machine& machine) {
     sound.stream.reset();
 }
 
+void soundResume(WindowSound& sound, const Ym3812& chip) {
+    if (sound.stream) audioStreamResume(*sound.stream, chip);
+}
+
 void soundOpen(WindowSound& sound) {
     if (!sound.stream || sound.device || sound.tried) return;
     sound.tried = true;

@@ -30,6 +30,9 @@ struct WindowSound {
 
 // Listens to the machine's card from now on; its writes wait in the stream for the device.
 void soundAttach(WindowSound& sound, Machine& machine);
+// A run from a loaded state: the stream's chip goes on from `chip` as it stands, before the
+// device opens.
+void soundResume(WindowSound& sound, const Ym3812& chip);
 // Opens the device (once; the dummy driver when none opens) and starts it playing.
 void soundOpen(WindowSound& sound);
 // Sets the gain for a volume of 0..100 % and the mute.
