@@ -26,8 +26,10 @@ std::string drain(int fd) {
 
 }  // namespace
 
-RunningQuorven startQuorven(const std::vector<std::string>& arguments, const std::string& directory,
-                            const RunLimits& limits) {
+namespace {
+
+RunningQuorven startProgram(const std::vector<std::string>& command, const std::string& directory,
+                            const RunLimits& limits, const std::vector<std::string>& environment) {
     RunningQuorven running;
     running.outPath = makeTempDir() + "/out";
     running.errPath = running.outPath + ".err";
@@ -47,17 +49,32 @@ RunningQuorven startQuorven(const std::vector<std::string>& arguments, const std
             struct rlimit limit = {limits.fileSizeBytes, limits.fileSizeBytes};
             setrlimit(RLIMIT_FSIZE, &limit);
         }
+        std::vector<std::string> variables = environment;  // putenv keeps them: kept to exec
+        for (std::string& entry : variables)
+            putenv(entry.data());
         std::vector<char*> argv;
-        std::string binary = QUORVEN_BINARY;
-        argv.push_back(binary.data());
-        std::vector<std::string> copies = arguments;
+        std::vector<std::string> copies = command;
         for (std::string& argument : copies)
             argv.push_back(argument.data());
         argv.push_back(nullptr);
-        execv(binary.c_str(), argv.data());
+        execvp(argv[0], argv.data());
         _exit(127);
     }
     return running;
+}
+
+}  // namespace
+
+RunningQuorven startQuorven(const std::vector<std::string>& arguments, const std::string& directory,
+                            const RunLimits& limits) {
+    std::vector<std::string> command = {QUORVEN_BINARY};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    return startProgram(command, directory, limits, {});
+}
+
+RunResult runCommand(const std::vector<std::string>& command, const std::string& directory,
+                     const std::vector<std::string>& environment) {
+    return waitQuorven(startProgram(command, directory, {}, environment));
 }
 
 RunResult waitQuorven(const RunningQuorven& running) {

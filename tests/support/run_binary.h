@@ -20,6 +20,11 @@ struct RunLimits {
     int stdoutFd = -1;                // the child's standard output (-1: a file read back)
 };
 
+// Runs another program (found on PATH when `command[0]` has no slash) with its arguments, no
+// shell, in `directory` when given; `environment` entries ("NAME=VALUE") are added to this one's.
+RunResult runCommand(const std::vector<std::string>& command, const std::string& directory = "",
+                     const std::vector<std::string>& environment = {});
+
 // Runs QUORVEN_BINARY with the arguments (no shell), in `directory` when given.
 RunResult runQuorven(const std::vector<std::string>& arguments, const std::string& directory = "",
                      const RunLimits& limits = {});

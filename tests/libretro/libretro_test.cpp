@@ -1,0 +1,250 @@
+// The libretro core in a frontend of the test's own: a frame is a retrace, the pad is the key
+// script, the picture and the sound are the headless program's to the pixel and the sample.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "libretro/pad_game.h"
+#include "libretro/test_frontend.h"
+
+namespace {
+
+constexpr std::uint64_t LAST_FRAME = 330;
+
+// Start a game, steer and fire, take a power-up, pause (with a press of fire inside the pause
+// that the game must not see as a shot), steer on.
+const std::vector<PadChange> GAME = {
+    {40, PAD_B},           {44, 0},         {60, PAD_UP},        {90, PAD_UP | PAD_B},
+    {120, PAD_B},          {150, PAD_B | PAD_A}, {153, PAD_B},   {180, 0},
+    {200, PAD_START},      {210, PAD_START | PAD_B}, {214, PAD_START}, {232, 0},
+    {240, PAD_RIGHT | PAD_DOWN}, {300, PAD_LEFT}, {320, 0},
+};
+const std::vector<std::uint64_t> CHECKPOINTS = {1, 45, 100, 155, 205, 220, 233, 300, LAST_FRAME};
+
+std::vector<std::uint32_t> colours(const std::vector<std::uint32_t>& xrgb) {
+    std::vector<std::uint32_t> rgb(xrgb.size());
+    std::transform(xrgb.begin(), xrgb.end(), rgb.begin(), [](std::uint32_t v) {
+        return v & 0xFFFFFF;
+    });
+    return rgb;
+}
+
+// Plays the pads in the core and checks each checkpoint's frame and, at the end, the sound
+// against the headless game of the same key script.
+void expectTheKeyScriptsGame(const std::vector<std::uint16_t>& pads, const HeadlessGame& headless,
+                             const std::string& script) {
+    std::size_t checkpoint = 0;
+    for (std::size_t n = 1; n <= pads.size(); ++n) {
+        runFrame(pads[n - 1]);
+        if (checkpoint < CHECKPOINTS.size() && CHECKPOINTS[checkpoint] == n) {
+            ASSERT_EQ(colours(frontend().frame), headless.screens[checkpoint]) << "frame " << n;
+            ++checkpoint;
+        }
+    }
+    const TestFrontend& f = frontend();
+    std::uint64_t samples = samplesToRetrace(script, pads.size());
+    ASSERT_EQ(f.left.size(), samples);
+    EXPECT_EQ(f.left, f.right) << "the mono signal in both channels";
+    ASSERT_GE(headless.wav.size(), samples);
+    EXPECT_TRUE(std::equal(f.left.begin(), f.left.end(), headless.wav.begin()));
+}
+
+TEST(Core, TellsTheFrontendWhatItIs) {
+    retro_system_info system{};
+    core().getSystemInfo(&system);
+    EXPECT_STREQ(system.library_name, "Quorven");
+    EXPECT_STREQ(system.valid_extensions, "");
+    EXPECT_FALSE(system.need_fullpath);
+    EXPECT_EQ(core().apiVersion(), RETRO_API_VERSION);
+
+    startCore();
+    retro_system_av_info av{};
+    core().getAvInfo(&av);
+    EXPECT_EQ(av.timing.fps, 1e6 / 14268);
+    EXPECT_EQ(av.timing.sample_rate, 3579545.0 / 72);
+    EXPECT_EQ(av.geometry.base_width, 320u);
+    EXPECT_EQ(av.geometry.base_height, 200u);
+    EXPECT_EQ(av.geometry.max_width, 320u);
+    EXPECT_EQ(av.geometry.max_height, 200u);
+    EXPECT_EQ(av.geometry.aspect_ratio, 4.0f / 3.0f);
+
+    const TestFrontend& f = frontend();
+    EXPECT_TRUE(f.noGame);
+    EXPECT_EQ(f.pixelFormat, RETRO_PIXEL_FORMAT_XRGB8888);
+    EXPECT_NE(f.keyboard, nullptr);
+    EXPECT_EQ(f.optionKeys, std::vector<std::string>{"quorven_keyboard"});
+    EXPECT_EQ(f.optionValues, (std::vector<std::string>{"pad only", "keyboard too"}));
+    EXPECT_EQ(f.optionDefault, "pad only");
+    // The remapping screen names what each button does, by its place on the pad.
+    struct Named {
+        unsigned id;
+        std::string text;
+    };
+    std::vector<Named> named;
+    for (std::size_t i = 0; i < f.descriptors.size(); ++i) {
+        EXPECT_EQ(f.descriptors[i].port, 0u);
+        EXPECT_EQ(f.descriptors[i].device, static_cast<unsigned>(RETRO_DEVICE_JOYPAD));
+        named.push_back({f.descriptors[i].id, f.descriptorTexts[i]});
+    }
+    ASSERT_EQ(named.size(), 8u);
+    const Named expected[] = {
+        {RETRO_DEVICE_ID_JOYPAD_B, "start a game; fire while held"},
+        {RETRO_DEVICE_ID_JOYPAD_SELECT, "quit"},
+        {RETRO_DEVICE_ID_JOYPAD_START, "pause while held; leave the game-over screen"},
+        {RETRO_DEVICE_ID_JOYPAD_UP, "steer up"},
+        {RETRO_DEVICE_ID_JOYPAD_DOWN, "steer down"},
+        {RETRO_DEVICE_ID_JOYPAD_LEFT, "steer left"},
+        {RETRO_DEVICE_ID_JOYPAD_RIGHT, "steer right"},
+        {RETRO_DEVICE_ID_JOYPAD_A, "activate the highlighted power-up"},
+    };
+    for (std::size_t i = 0; i < named.size(); ++i) {
+        EXPECT_EQ(named[i].id, expected[i].id) << i;
+        EXPECT_EQ(named[i].text, expected[i].text) << i;
+    }
+
+    runFrame(0);
+    EXPECT_EQ(f.frameWidth, 320u);
+    EXPECT_EQ(f.frameHeight, 200u);
+    EXPECT_EQ(f.framePitch, 320u * 4);
+    stopCore();
+}
+
+TEST(Core, PadGameIsTheKeyScriptsGame) {
+    std::vector<std::uint16_t> pads = padFrames(GAME, LAST_FRAME);
+    std::string script = keyScriptOf(pads);
+    HeadlessGame headless = playHeadless(script, CHECKPOINTS, LAST_FRAME + 10);
+    startCore();
+    // Each frame reads the pad once, whole.
+    std::size_t checkpoint = 0;
+    for (std::size_t n = 1; n <= pads.size(); ++n) {
+        runFrame(pads[n - 1]);
+        const TestFrontend& f = frontend();
+        ASSERT_EQ(f.polls, 1) << "frame " << n;
+        ASSERT_EQ(f.reads.size(), 1u) << "frame " << n;
+        EXPECT_EQ(f.reads[0].port, 0u);
+        EXPECT_EQ(f.reads[0].device, static_cast<unsigned>(RETRO_DEVICE_JOYPAD));
+        EXPECT_EQ(f.reads[0].index, 0u);
+        EXPECT_EQ(f.reads[0].id, static_cast<unsigned>(RETRO_DEVICE_ID_JOYPAD_MASK));
+        ASSERT_EQ(f.frames, static_cast<int>(n));
+        if (checkpoint < CHECKPOINTS.size() && CHECKPOINTS[checkpoint] == n) {
+            ASSERT_EQ(colours(f.frame), headless.screens[checkpoint]) << "frame " << n;
+            ++checkpoint;
+        }
+    }
+    const TestFrontend& f = frontend();
+    std::uint64_t samples = samplesToRetrace(script, LAST_FRAME);
+    ASSERT_EQ(f.left.size(), samples);
+    EXPECT_EQ(f.left, f.right) << "the mono signal in both channels";
+    EXPECT_TRUE(std::equal(f.left.begin(), f.left.end(), headless.wav.begin()));
+    EXPECT_FALSE(f.shutdownAsked);
+    stopCore();
+}
+
+TEST(Core, ReadsTheButtonsOneByOneWhereTheFrontendHasNoBitmasks) {
+    std::vector<std::uint16_t> pads = padFrames(GAME, LAST_FRAME);
+    std::string script = keyScriptOf(pads);
+    HeadlessGame headless = playHeadless(script, CHECKPOINTS, LAST_FRAME + 10);
+    TestFrontend settings;
+    settings.bitmasks = false;
+    startCore(settings);
+    runFrame(0);
+    std::vector<unsigned> ids;
+    for (const InputRead& read : frontend().reads)
+        ids.push_back(read.id);
+    EXPECT_EQ(ids, (std::vector<unsigned>{RETRO_DEVICE_ID_JOYPAD_B, RETRO_DEVICE_ID_JOYPAD_SELECT,
+                                          RETRO_DEVICE_ID_JOYPAD_START, RETRO_DEVICE_ID_JOYPAD_UP,
+                                          RETRO_DEVICE_ID_JOYPAD_DOWN, RETRO_DEVICE_ID_JOYPAD_LEFT,
+                                          RETRO_DEVICE_ID_JOYPAD_RIGHT,
+                                          RETRO_DEVICE_ID_JOYPAD_A}));
+    core().reset();
+    frontend().left.clear();
+    frontend().right.clear();
+    expectTheKeyScriptsGame(pads, headless, script);
+    stopCore();
+}
+
+TEST(Core, SelectEndsTheGameThroughItsShutdown) {
+    constexpr std::uint64_t SELECT_FRAME = 50;
+    std::vector<std::uint16_t> pads = padFrames({{40, PAD_B}, {44, 0}, {SELECT_FRAME, PAD_SELECT}},
+                                                SELECT_FRAME);
+    std::string script = keyScriptOf(pads);
+    HeadlessGame headless = playHeadless(script, {SELECT_FRAME}, SELECT_FRAME + 10);
+    startCore();
+    for (std::size_t n = 1; n < SELECT_FRAME; ++n) {
+        runFrame(pads[n - 1]);
+        ASSERT_FALSE(frontend().shutdownAsked) << "frame " << n;
+    }
+    runFrame(PAD_SELECT);
+    TestFrontend& f = frontend();
+    EXPECT_TRUE(f.shutdownAsked);
+    EXPECT_EQ(colours(f.frame), headless.screens[0]);
+    // The sound to the program's own end: the whole WAV of the headless run that ended there.
+    EXPECT_EQ(f.left, headless.wav);
+    EXPECT_EQ(f.right, headless.wav);
+
+    // After the end the frontend keeps the last picture and gets no more sound.
+    std::vector<std::uint32_t> last = f.frame;
+    for (std::uint16_t pad : {std::uint16_t{0}, PAD_B, PAD_START}) {
+        runFrame(pad);
+        EXPECT_EQ(f.frame, last);
+    }
+    EXPECT_EQ(f.frames, static_cast<int>(SELECT_FRAME) + 3);
+    EXPECT_EQ(f.left.size(), headless.wav.size());
+    stopCore();
+}
+
+TEST(Core, ResetPowersTheMachineOnAgain) {
+    std::vector<std::uint16_t> pads = padFrames(GAME, LAST_FRAME);
+    std::string script = keyScriptOf(pads);
+    HeadlessGame headless = playHeadless(script, CHECKPOINTS, LAST_FRAME + 10);
+    startCore();
+    runFrames(padFrames(GAME, 170));
+    core().reset();
+    frontend().left.clear();
+    frontend().right.clear();
+    expectTheKeyScriptsGame(pads, headless, script);
+    stopCore();
+}
+
+TEST(Core, KeyboardReachesTheGameOnlyWhenTheOptionSaysSo) {
+    // The keyboard's Ctrl held over frames 40-43 and tapped (pressed and let go between two
+    // frames) before frame 100, Up held with the pad's Up at the same time over 60-90 (one key
+    // on the PC, let go with the last of the two), a key's repeats.
+    const std::vector<std::uint64_t> shots = {45, 75, 85, 95, 102, 120};
+    auto playKeyboard = [&shots](std::uint16_t padUp) {
+        std::vector<std::vector<std::uint32_t>> screens;
+        retro_keyboard_event_t key = frontend().keyboard;
+        for (std::uint64_t n = 1; n <= 120; ++n) {
+            if (n == 40) key(true, RETROK_LCTRL, 0, 0);
+            if (n == 41) key(true, RETROK_LCTRL, 0, 0);  // a repeat
+            if (n == 44) key(false, RETROK_LCTRL, 0, 0);
+            if (n == 60) key(true, RETROK_UP, 0, 0);
+            if (n == 80) key(false, RETROK_UP, 0, 0);
+            if (n == 100) {
+                key(true, RETROK_LCTRL, 0, 0);
+                key(false, RETROK_LCTRL, 0, 0);
+            }
+            runFrame(n >= 70 && n < 90 ? padUp : 0);
+            if (std::find(shots.begin(), shots.end(), n) != shots.end())
+                screens.push_back(colours(frontend().frame));
+        }
+        return screens;
+    };
+    HeadlessGame keys = playHeadless(
+        "40 +ctrl\n44 -ctrl\n60 +up\n90 -up\n100 +ctrl\n101 -ctrl\n", shots, 130);
+    HeadlessGame nothing = playHeadless("", {120}, 130);
+
+    TestFrontend settings;
+    startCore(settings);
+    EXPECT_EQ(playKeyboard(0).back(), nothing.screens[0]) << "pad only: no key reaches it";
+    stopCore();
+
+    settings.keyboardOption = "keyboard too";
+    startCore(settings);
+    EXPECT_EQ(playKeyboard(PAD_UP), keys.screens);
+    EXPECT_TRUE(std::equal(frontend().left.begin(), frontend().left.end(), keys.wav.begin()));
+    stopCore();
+}
+
+}  // namespace

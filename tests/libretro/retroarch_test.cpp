@@ -1,0 +1,186 @@
+// The core in Debian's RetroArch, run unthrottled on the virtual display: a movie played there is
+// the game of the same key script, frame for frame and sample for sample. Movies are written here
+// in RetroArch 1.14's layout; the frames and the sound come back through its lossless recording.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "libretro/pad_game.h"
+#include "libretro/test_frontend.h"
+#include "support/run_binary.h"
+
+namespace {
+
+constexpr std::uint64_t LAST_FRAME = 330;
+constexpr std::size_t SCREEN_PIXELS = 320 * 200;
+
+const std::vector<PadChange> GAME = {
+    {40, PAD_B},  {44, 0},          {60, PAD_UP},    {90, PAD_UP | PAD_B},
+    {120, PAD_B}, {150, PAD_B | PAD_A}, {153, PAD_B}, {180, 0},
+    {200, PAD_START}, {232, 0},     {240, PAD_RIGHT}, {300, PAD_LEFT}, {320, 0},
+};
+const std::vector<std::uint64_t> CHECKPOINTS = {1, 45, 150, 210, 233, 300, LAST_FRAME};
+
+void put32(std::string& out, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i)
+        out += static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
+// RetroArch 1.14's movie: "BSV1", 0, the content's CRC (none here), the state's size, the state,
+// then one little-endian int16 for each input_state call in call order: one a frame here.
+std::string movie(const std::string& state, const std::vector<std::uint16_t>& pads) {
+    std::string out = "BSV1";
+    put32(out, 0);
+    put32(out, 0);
+    put32(out, static_cast<std::uint32_t>(state.size()));
+    out += state;
+    for (std::uint16_t pad : pads) {
+        out += static_cast<char>(pad & 0xFF);
+        out += static_cast<char>(pad >> 8);
+    }
+    return out;
+}
+
+// The core's state as it stands after power-on and `pads` played (the frontend of the tests).
+std::string coreState(const std::vector<std::uint16_t>& pads) {
+    startCore();
+    runFrames(pads);
+    std::string state(core().serializeSize(), '\0');
+    EXPECT_TRUE(core().serialize(state.data(), state.size()));
+    stopCore();
+    return state;
+}
+
+struct RetroArchRun {
+    RunResult result;
+    std::vector<std::uint8_t> lastFrame;  // --max-frames-ss: RGBA
+    std::vector<std::uint8_t> video;      // the recording's frames, B, G, R, 0 per pixel
+    std::vector<std::int16_t> left, right;
+    std::string log;
+};
+
+// RetroArch as the README says to start it, with a configuration of the test's own and the
+// movie played from the first frame; `settings` are added to the configuration.
+RetroArchRun playInRetroArch(const std::string& moviePath, std::uint64_t frames,
+                             const std::string& settings = "") {
+    std::string dir = makeTempDir();
+    writeFile(dir + "/retroarch.cfg",
+              "video_driver = \"gl\"\n"
+              "audio_driver = \"null\"\n"
+              "video_vsync = \"false\"\n"
+              "audio_sync = \"false\"\n"
+              "video_gpu_screenshot = \"false\"\n"
+              "config_save_on_exit = \"false\"\n"
+              "history_list_enable = \"false\"\n"
+              "pause_nonactive = \"false\"\n"
+              "video_font_enable = \"false\"\n"
+              "libretro_info_path = \"" QUORVEN_SOURCE_DIR "/dist\"\n"
+              "savestate_directory = \"" + dir + "/states\"\n"
+              "savefile_directory = \"" + dir + "/saves\"\n"
+              "system_directory = \"" + dir + "/system\"\n"
+              "screenshot_directory = \"" + dir + "/screenshots\"\n"
+              "core_options_path = \"" + dir + "/options.cfg\"\n" + settings);
+    writeFile(dir + "/record.cfg",
+              "format = matroska\nvcodec = ffv1\npix_fmt = bgr0\nacodec = pcm_s16le\n");
+    RetroArchRun run;
+    run.result = runCommand(
+        {"retroarch", "--config", dir + "/retroarch.cfg", "-L", QUORVEN_LIBRETRO_CORE,
+         "--verbose", "--log-file", dir + "/retroarch.log", "--bsvplay", moviePath,
+         "--max-frames", std::to_string(frames), "--max-frames-ss", "--max-frames-ss-path",
+         dir + "/last.png", "--record", dir + "/game.mkv", "--recordconfig", dir + "/record.cfg"},
+        dir, {"DBUS_FATAL_WARNINGS=0", "HOME=" + dir, "XDG_CONFIG_HOME=" + dir + "/config"});
+    run.log = readFile(dir + "/retroarch.log");
+    int width = 0, height = 0;
+    EXPECT_TRUE(readRgbaPng(dir + "/last.png", width, height, run.lastFrame)) << run.log;
+    RunResult video = runCommand({"ffmpeg", "-v", "error", "-i", dir + "/game.mkv", "-map", "0:v",
+                                  "-fps_mode", "passthrough", "-f", "rawvideo", "-pix_fmt", "bgr0",
+                                  dir + "/video.raw"});
+    EXPECT_EQ(video.exitCode, 0) << video.err;
+    std::string raw = readFile(dir + "/video.raw");
+    run.video.assign(raw.begin(), raw.end());
+    RunResult audio = runCommand({"ffmpeg", "-v", "error", "-i", dir + "/game.mkv", "-map", "0:a",
+                                  "-f", "s16le", "-acodec", "pcm_s16le", dir + "/audio.raw"});
+    EXPECT_EQ(audio.exitCode, 0) << audio.err;
+    std::string pcm = readFile(dir + "/audio.raw");
+    for (std::size_t at = 0; at + 3 < pcm.size(); at += 4) {
+        auto sample = [&](std::size_t i) {
+            return static_cast<std::int16_t>(static_cast<std::uint8_t>(pcm[i]) |
+                                             static_cast<std::uint8_t>(pcm[i + 1]) << 8);
+        };
+        run.left.push_back(sample(at));
+        run.right.push_back(sample(at + 2));
+    }
+    return run;
+}
+
+// Frame k (from 1) of the recording, as 0x00RRGGBB.
+std::vector<std::uint32_t> recordedFrame(const RetroArchRun& run, std::size_t k) {
+    std::vector<std::uint32_t> screen(SCREEN_PIXELS);
+    const std::uint8_t* p = run.video.data() + (k - 1) * SCREEN_PIXELS * 4;
+    for (std::size_t i = 0; i < SCREEN_PIXELS; ++i)
+        screen[i] = static_cast<std::uint32_t>(p[4 * i + 2]) << 16 | p[4 * i + 1] << 8 | p[4 * i];
+    return screen;
+}
+
+std::vector<std::uint32_t> screenshotColours(const std::vector<std::uint8_t>& rgba) {
+    std::vector<std::uint32_t> screen(rgba.size() / 4);
+    for (std::size_t i = 0; i < screen.size(); ++i)
+        screen[i] = static_cast<std::uint32_t>(rgba[4 * i]) << 16 | rgba[4 * i + 1] << 8 |
+                    rgba[4 * i + 2];
+    return screen;
+}
+
+class RetroArch : public testing::Test {
+  protected:
+    void SetUp() override {
+        std::string missing;
+        if (haveRetroArch(missing)) return;
+        const char* ci = std::getenv("CI");
+        if (ci && std::string(ci) == "true") FAIL() << "CI runs the core in RetroArch: " << missing;
+        GTEST_SKIP() << missing;
+    }
+
+    // Plays the game's movie from `first` (a state saved at retrace first - 1 heads it), and
+    // checks RetroArch's frames and sound against the headless game of the same key script.
+    void expectTheKeyScriptsGame(const std::string& state, std::uint64_t first,
+                                 const std::string& settings = "") {
+        std::vector<std::uint16_t> pads = padFrames(GAME, LAST_FRAME);
+        std::string script = keyScriptOf(pads);
+        HeadlessGame headless = playHeadless(script, CHECKPOINTS, LAST_FRAME + 10);
+        std::string dir = makeTempDir();
+        std::vector<std::uint16_t> played(pads.begin() + static_cast<std::ptrdiff_t>(first - 1),
+                                          pads.end());
+        writeFile(dir + "/game.bsv", movie(state, played));
+        RetroArchRun run = playInRetroArch(dir + "/game.bsv", played.size(), settings);
+        ASSERT_EQ(run.result.exitCode, 0) << run.log;
+
+        EXPECT_EQ(screenshotColours(run.lastFrame), headless.screens.back());
+        ASSERT_EQ(run.video.size(), played.size() * SCREEN_PIXELS * 4) << "every frame recorded";
+        for (std::size_t i = 0; i < CHECKPOINTS.size(); ++i)
+            if (CHECKPOINTS[i] >= first)
+                EXPECT_EQ(recordedFrame(run, CHECKPOINTS[i] - first + 1), headless.screens[i])
+                    << "frame " << CHECKPOINTS[i];
+        std::uint64_t from = first == 1 ? 0 : samplesToRetrace(script, first - 1);
+        std::uint64_t to = samplesToRetrace(script, LAST_FRAME);
+        ASSERT_EQ(run.left.size(), to - from);
+        EXPECT_EQ(run.left, run.right);
+        EXPECT_TRUE(std::equal(run.left.begin(), run.left.end(),
+                               headless.wav.begin() + static_cast<std::ptrdiff_t>(from)));
+        log = run.log;
+    }
+
+    std::string log;
+};
+
+TEST_F(RetroArch, MovieFromPowerOnIsTheKeyScriptsGame) {
+    expectTheKeyScriptsGame(coreState({}), 1);
+    EXPECT_NE(log.find("Quorven"), std::string::npos);
+}
+
+TEST_F(RetroArch, RewindSavingEveryFrameChangesNothing) {
+    expectTheKeyScriptsGame(coreState({}), 1,
+                            "rewind_enable = \"true\"\nrewind_granularity = \"1\"\n");
+    EXPECT_NE(log.find("[Rewind]: Initializing rewind buffer"), std::string::npos) << log;
+}
+
+}  // namespace
