@@ -15,6 +15,8 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -25,6 +27,7 @@
 #include "host/retro_key_codes.h"
 #include "host/retro_pad.h"
 #include "machine/machine.h"
+#include "state/state_file.h"
 
 static_assert(RETRO_DEVICE_ID_JOYPAD_B == 0 && RETRO_DEVICE_ID_JOYPAD_A == 8 &&
                   RETRO_DEVICE_ID_JOYPAD_SELECT == 2 && RETRO_DEVICE_ID_JOYPAD_START == 3 &&
@@ -50,9 +53,8 @@ struct Core {
     Machine machine;
     std::unique_ptr<Game> game;  // made at power-on, with the machine
     LibretroHost host;
-    LibretroSound sound;
-    std::uint64_t runs = 0;  // the retrace of the latest retro_run (0: none since power-on)
-    bool ended = false;      // the program has ended: the frontend was asked to shut down
+    bool ended = false;               // the program has ended: the frontend was asked to shut down
+    std::vector<std::uint8_t> state;  // the latest state written, kept for its room
 
     std::uint16_t pad = 0;  // the RetroPad's buttons as last read, bit n = id n
     bool keyboard = false;  // the quorven_keyboard option: the keyboard reaches the game too
@@ -75,22 +77,29 @@ void say(retro_log_level level, const char* format, ...) {
     c.log(level, "[quorven] %s\n", line);
 }
 
-void powerOn(Core& c) {
-    c.host.reset();
+// The PC keys the pad and the keyboard hold now.
+std::vector<std::uint16_t> holding(const Core& c) {
+    std::vector<std::uint16_t> codes;
+    for (int id = 0; id < RETRO_PAD_BUTTONS; ++id)
+        if ((c.pad >> id) & 1 && retroPadCode(id) != 0) codes.push_back(retroPadCode(id));
+    for (unsigned key = 0; key < RETRO_KEYS; ++key)
+        if (c.keyDown[key] && pcKeyOfRetroKey(key) != 0) codes.push_back(pcKeyOfRetroKey(key));
+    return codes;
+}
+
+bool powerOn(Core& c) {
     resetMachine(c.machine, &c.host);
     c.game.reset();
     c.game = std::make_unique<Game>(c.machine);
-    startLibretroSound(c.sound, c.machine);
-    c.runs = 0;
     c.ended = false;
-    // What the pad and the keyboard hold now is pressed at the first retrace, as a PC would see
-    // keys held while it starts.
-    std::vector<std::uint16_t> holding;
-    for (int id = 0; id < RETRO_PAD_BUTTONS; ++id)
-        if ((c.pad >> id) & 1 && retroPadCode(id) != 0) holding.push_back(retroPadCode(id));
-    for (unsigned key = 0; key < RETRO_KEYS; ++key)
-        if (c.keyDown[key] && pcKeyOfRetroKey(key) != 0) holding.push_back(pcKeyOfRetroKey(key));
-    c.host.holdAfterLoad(holding);
+    if (!startLibretroHost(c.host, c.machine)) {
+        say(RETRO_LOG_ERROR, "the sound card has no room for the chip");
+        return false;
+    }
+    // What the pad and the keyboard hold now is pressed at the first retrace, as a PC sees keys
+    // held while it starts.
+    holdAfterLoad(c.host, holding(c));
+    return true;
 }
 
 // The keyboard's keys as PC keys, from the frontend's keyboard callback.
@@ -100,10 +109,10 @@ void keyboardEvent(bool down, unsigned keycode, std::uint32_t, std::uint16_t) {
     if (c.keyDown[keycode] == down) return;  // a key's repeats change nothing on a PC
     c.keyDown[keycode] = down;
     if (keycode == RETROK_PAUSE) {
-        if (down) c.host.sendRaw(pauseKeyEvent());
+        if (down) c.host.changes.pending.push_back(pauseKeyEvent());
         return;
     }
-    if (std::uint16_t code = pcKeyOfRetroKey(keycode)) c.host.inputChanged(code, down);
+    if (std::uint16_t code = pcKeyOfRetroKey(keycode)) keyCodeChanged(c.host.changes, code, down);
 }
 
 // Lets go of every key the keyboard holds (the option turned to the pad alone).
@@ -111,7 +120,7 @@ void releaseKeyboard(Core& c) {
     for (unsigned key = 0; key < RETRO_KEYS; ++key) {
         if (!c.keyDown[key]) continue;
         c.keyDown[key] = false;
-        if (std::uint16_t code = pcKeyOfRetroKey(key)) c.host.inputChanged(code, false);
+        if (std::uint16_t code = pcKeyOfRetroKey(key)) keyCodeChanged(c.host.changes, code, false);
     }
 }
 
@@ -179,15 +188,15 @@ std::uint16_t readPad(Core& c) {
 }
 
 void handOverSound(Core& c) {
-    renderLibretroSound(c.sound, c.machine.time);
-    std::vector<std::int16_t>& stereo = c.sound.stereo;
-    std::size_t frames = stereo.size() / 2, done = 0;
+    catchUpChip(c.host.chip, c.machine.time);
+    std::vector<std::int16_t>& sound = c.host.sound;
+    std::size_t frames = sound.size() / 2, done = 0;
     while (done < frames) {
-        std::size_t taken = c.audioBatch(stereo.data() + 2 * done, frames - done);
+        std::size_t taken = c.audioBatch(sound.data() + 2 * done, frames - done);
         if (taken == 0) break;  // a frontend that takes nothing more this frame
         done += taken;
     }
-    stereo.clear();
+    sound.clear();
 }
 
 void showFrame(Core& c) {
@@ -272,8 +281,8 @@ RETRO_API bool retro_load_game(const retro_game_info*) {
     readOptions(c);
     c.pad = 0;
     c.keyDown.fill(false);
-    powerOn(c);
-    return true;
+    c.state.reserve(stateFixedSize());
+    return powerOn(c);
 }
 
 RETRO_API bool retro_load_game_special(unsigned, const retro_game_info*, std::size_t) {
@@ -298,11 +307,13 @@ RETRO_API void retro_run(void) {
         showFrame(c);
         return;
     }
-    retroPadChanges(c.pad, pad,
-                    [&](std::uint16_t code, bool press) { c.host.inputChanged(code, press); });
+    retroPadChanges(c.pad, pad, [&](std::uint16_t code, bool press) {
+        keyCodeChanged(c.host.changes, code, press);
+    });
     c.pad = pad;
-    ++c.runs;
-    if (runToRetrace(*c.game, c.runs) == ProgramPhase::ENDED) {
+    // The retraces go on from the one the machine last passed: from 1 after power-on, from
+    // R + 1 after a state of retrace R.
+    if (runToRetrace(*c.game, stateRetrace(*c.game) + 1) == ProgramPhase::ENDED) {
         c.ended = true;
         say(RETRO_LOG_INFO, "the game has ended (exit code %d)", c.game->frame.exitCode);
     }
@@ -311,16 +322,52 @@ RETRO_API void retro_run(void) {
     if (c.ended) c.environment(RETRO_ENVIRONMENT_SHUTDOWN, nullptr);
 }
 
+// States are the fixed part of the program's state files (state/state_file.h): the same size
+// all session, the keys held in them, no key history.
 RETRO_API std::size_t retro_serialize_size(void) {
-    return 0;
+    return stateFixedSize();
 }
 
-RETRO_API bool retro_serialize(void*, std::size_t) {
-    return false;
+RETRO_API bool retro_serialize(void* data, std::size_t size) {
+    Core& c = core();
+    if (c.ended || !c.game || size < stateFixedSize()) return false;  // no wait point to save
+    StateKeys keys;
+    keys.heldOrder = c.host.keys.heldOrder;
+    std::string error;
+    if (!saveState(*c.game, c.host.chip, keys, c.state, error)) {
+        say(RETRO_LOG_ERROR, "no state: %s", error.c_str());
+        return false;
+    }
+    std::memcpy(data, c.state.data(), c.state.size());
+    return true;
 }
 
-RETRO_API bool retro_unserialize(const void*, std::size_t) {
-    return false;
+// Takes a state of this build: the core's own, or a file the program wrote with --save-state
+// (its fixed part alone, or whole with its key history). Anything else changes nothing.
+RETRO_API bool retro_unserialize(const void* data, std::size_t size) {
+    Core& c = core();
+    if (!c.game) return false;
+    std::span<const std::uint8_t> bytes(static_cast<const std::uint8_t*>(data), size);
+    StateKeys keys;
+    std::string error;
+    bool loaded = size > stateFixedSize()
+                      ? loadState(bytes, *c.game, c.host.chip, keys, error)
+                      : loadStateFixedPart(bytes, *c.game, c.host.chip, keys, error);
+    if (!loaded) {
+        say(RETRO_LOG_WARN, "state refused: %s", error.c_str());
+        return false;
+    }
+    c.ended = c.game->frame.phase == ProgramPhase::ENDED;
+    resumeKeys(c.host.keys, keys.heldOrder, stateRetrace(*c.game));
+    c.host.sound.clear();
+    // The pad is taken to hold what the state holds, so that the next frame's changes are the
+    // changes from there; whatever else holds a key now is made to agree at the next edge.
+    c.pad = 0;
+    for (int id = 0; id < RETRO_PAD_BUTTONS; ++id)
+        if (retroPadCode(id) != 0 && c.host.keys.held[retroPadCode(id)])
+            c.pad = static_cast<std::uint16_t>(c.pad | 1u << id);
+    holdAfterLoad(c.host, holding(c));
+    return true;
 }
 
 RETRO_API void retro_cheat_reset(void) {}

@@ -12,6 +12,7 @@
 
 #include "host/game_controller.h"
 #include "host/host_keys.h"
+#include "host/key_changes.h"
 #include "host/sdl_bindings.h"
 #include "host/window_settings.h"
 #include "machine/key_event.h"
@@ -24,10 +25,8 @@ struct HostObserver;
 enum class WindowKey { NONE, FULLSCREEN, SCREENSHOT, MUTE, VOLUME_DOWN, VOLUME_UP };
 
 struct WindowInput {
-    HostKeys keys;                   // the key script played along (keys.script) and the keys held
-    std::vector<KeyEvent> pending;   // changes since the previous edge
-    std::vector<KeyEvent> deferred;  // releases held back to the edge after their press
-    std::array<std::uint8_t, 65536> holders{};  // keys and buttons now holding each code
+    HostKeys keys;       // the key script played along (keys.script) and the keys held
+    KeyChanges changes;  // the player's changes since the previous edge
     SdlBindings bindings{};
     GameControllers controllers;
     bool releaseAtEdge = false;  // the focus was lost: let go of every key at the next edge

@@ -219,8 +219,12 @@ bool saveState(const Game& game, ChipInStep& chip, const StateKeys& keys,
     return true;
 }
 
-bool loadState(std::span<const std::uint8_t> bytes, Game& game, ChipInStep& chip, StateKeys& keys,
-               std::string& error) {
+namespace {
+
+// loadState and loadStateFixedPart: the fixed part checked whole, and with `historyToo` the
+// history it announces.
+bool loadBytes(std::span<const std::uint8_t> bytes, bool historyToo, Game& game, ChipInStep& chip,
+               StateKeys& keys, std::string& error) {
     const std::size_t fixed = stateFixedSize();
     const std::size_t magicBytes = std::min(bytes.size(), STATE_MAGIC_SIZE);
     if (std::memcmp(bytes.data(), STATE_MAGIC, magicBytes) != 0) {
@@ -254,7 +258,7 @@ bool loadState(std::span<const std::uint8_t> bytes, Game& game, ChipInStep& chip
         error = "saved by a build with other game data (art, waves or song)";
         return false;
     }
-    const std::uint64_t history = get64(trailer);
+    const std::uint64_t history = historyToo ? get64(trailer) : 0;
     if (history > STATE_MAX_HISTORY_BYTES) {
         error = "a key history longer than a state keeps";
         return false;
@@ -264,7 +268,7 @@ bool loadState(std::span<const std::uint8_t> bytes, Game& game, ChipInStep& chip
         error = "truncated: shorter than its key history";
         return false;
     }
-    if (bytes.size() > whole) {
+    if (historyToo && bytes.size() > whole) {
         error = "longer than its state and key history";
         return false;
     }
@@ -293,4 +297,17 @@ bool loadState(std::span<const std::uint8_t> bytes, Game& game, ChipInStep& chip
     keys.hasHistory = history != 0;
     keys.history = std::move(events);
     return true;
+}
+
+}  // namespace
+
+bool loadState(std::span<const std::uint8_t> bytes, Game& game, ChipInStep& chip, StateKeys& keys,
+               std::string& error) {
+    return loadBytes(bytes, true, game, chip, keys, error);
+}
+
+bool loadStateFixedPart(std::span<const std::uint8_t> bytes, Game& game, ChipInStep& chip,
+                        StateKeys& keys, std::string& error) {
+    return loadBytes(bytes.first(std::min(bytes.size(), stateFixedSize())), false, game, chip, keys,
+                     error);
 }

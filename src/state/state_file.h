@@ -61,3 +61,10 @@ bool saveState(const Game& game, ChipInStep& chip, const StateKeys& keys,
 // is not: then nothing has been changed.
 bool loadState(std::span<const std::uint8_t> bytes, Game& game, ChipInStep& chip, StateKeys& keys,
                std::string& error);
+
+// The fixed part alone, from the first stateFixedSize() bytes of `bytes` (a frontend's state, or
+// the start of a state file with its history): checked as loadState checks it; the history it
+// announces is neither read nor needed, and what follows the fixed part is not looked at. The
+// state goes live without history (keys.hasHistory false).
+bool loadStateFixedPart(std::span<const std::uint8_t> bytes, Game& game, ChipInStep& chip,
+                        StateKeys& keys, std::string& error);

@@ -15,18 +15,28 @@ constexpr std::uint64_t LAST_FRAME = 330;
 // Start a game, steer and fire, take a power-up, pause (with a press of fire inside the pause
 // that the game must not see as a shot), steer on.
 const std::vector<PadChange> GAME = {
-    {40, PAD_B},           {44, 0},         {60, PAD_UP},        {90, PAD_UP | PAD_B},
-    {120, PAD_B},          {150, PAD_B | PAD_A}, {153, PAD_B},   {180, 0},
-    {200, PAD_START},      {210, PAD_START | PAD_B}, {214, PAD_START}, {232, 0},
-    {240, PAD_RIGHT | PAD_DOWN}, {300, PAD_LEFT}, {320, 0},
+    {40, PAD_B},
+    {44, 0},
+    {60, PAD_UP},
+    {90, PAD_UP | PAD_B},
+    {120, PAD_B},
+    {150, PAD_B | PAD_A},
+    {153, PAD_B},
+    {180, 0},
+    {200, PAD_START},
+    {210, PAD_START | PAD_B},
+    {214, PAD_START},
+    {232, 0},
+    {240, PAD_RIGHT | PAD_DOWN},
+    {300, PAD_LEFT},
+    {320, 0},
 };
 const std::vector<std::uint64_t> CHECKPOINTS = {1, 45, 100, 155, 205, 220, 233, 300, LAST_FRAME};
 
 std::vector<std::uint32_t> colours(const std::vector<std::uint32_t>& xrgb) {
     std::vector<std::uint32_t> rgb(xrgb.size());
-    std::transform(xrgb.begin(), xrgb.end(), rgb.begin(), [](std::uint32_t v) {
-        return v & 0xFFFFFF;
-    });
+    std::transform(xrgb.begin(), xrgb.end(), rgb.begin(),
+                   [](std::uint32_t v) { return v & 0xFFFFFF; });
     return rgb;
 }
 
@@ -155,8 +165,7 @@ TEST(Core, ReadsTheButtonsOneByOneWhereTheFrontendHasNoBitmasks) {
     EXPECT_EQ(ids, (std::vector<unsigned>{RETRO_DEVICE_ID_JOYPAD_B, RETRO_DEVICE_ID_JOYPAD_SELECT,
                                           RETRO_DEVICE_ID_JOYPAD_START, RETRO_DEVICE_ID_JOYPAD_UP,
                                           RETRO_DEVICE_ID_JOYPAD_DOWN, RETRO_DEVICE_ID_JOYPAD_LEFT,
-                                          RETRO_DEVICE_ID_JOYPAD_RIGHT,
-                                          RETRO_DEVICE_ID_JOYPAD_A}));
+                                          RETRO_DEVICE_ID_JOYPAD_RIGHT, RETRO_DEVICE_ID_JOYPAD_A}));
     core().reset();
     frontend().left.clear();
     frontend().right.clear();
@@ -166,8 +175,8 @@ TEST(Core, ReadsTheButtonsOneByOneWhereTheFrontendHasNoBitmasks) {
 
 TEST(Core, SelectEndsTheGameThroughItsShutdown) {
     constexpr std::uint64_t SELECT_FRAME = 50;
-    std::vector<std::uint16_t> pads = padFrames({{40, PAD_B}, {44, 0}, {SELECT_FRAME, PAD_SELECT}},
-                                                SELECT_FRAME);
+    std::vector<std::uint16_t> pads =
+        padFrames({{40, PAD_B}, {44, 0}, {SELECT_FRAME, PAD_SELECT}}, SELECT_FRAME);
     std::string script = keyScriptOf(pads);
     HeadlessGame headless = playHeadless(script, {SELECT_FRAME}, SELECT_FRAME + 10);
     startCore();
@@ -199,7 +208,7 @@ TEST(Core, ResetPowersTheMachineOnAgain) {
     std::string script = keyScriptOf(pads);
     HeadlessGame headless = playHeadless(script, CHECKPOINTS, LAST_FRAME + 10);
     startCore();
-    runFrames(padFrames(GAME, 170));
+    runFrames(padFrames(GAME, 190));  // into the game, the pad let go
     core().reset();
     frontend().left.clear();
     frontend().right.clear();
@@ -231,8 +240,8 @@ TEST(Core, KeyboardReachesTheGameOnlyWhenTheOptionSaysSo) {
         }
         return screens;
     };
-    HeadlessGame keys = playHeadless(
-        "40 +ctrl\n44 -ctrl\n60 +up\n90 -up\n100 +ctrl\n101 -ctrl\n", shots, 130);
+    HeadlessGame keys =
+        playHeadless("40 +ctrl\n44 -ctrl\n60 +up\n90 -up\n100 +ctrl\n101 -ctrl\n", shots, 130);
     HeadlessGame nothing = playHeadless("", {120}, 130);
 
     TestFrontend settings;

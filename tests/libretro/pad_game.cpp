@@ -24,8 +24,8 @@ struct PadKey {
     const char* key;
 };
 constexpr PadKey PAD_KEYS[] = {
-    {PAD_B, "ctrl"},    {PAD_SELECT, "esc"},  {PAD_START, "space"}, {PAD_UP, "up"},
-    {PAD_DOWN, "down"}, {PAD_LEFT, "left"},   {PAD_RIGHT, "right"}, {PAD_A, "alt"},
+    {PAD_B, "ctrl"},    {PAD_SELECT, "esc"}, {PAD_START, "space"}, {PAD_UP, "up"},
+    {PAD_DOWN, "down"}, {PAD_LEFT, "left"},  {PAD_RIGHT, "right"}, {PAD_A, "alt"},
 };
 
 }  // namespace
@@ -44,8 +44,8 @@ std::string keyScriptOf(const std::vector<std::uint16_t>& pads) {
     for (std::size_t i = 0; i < pads.size(); ++i) {
         for (const PadKey& pad : PAD_KEYS)
             if ((before ^ pads[i]) & pad.button)
-                script += std::to_string(i + 1) + ((pads[i] & pad.button) ? " +" : " -") +
-                          pad.key + "\n";
+                script +=
+                    std::to_string(i + 1) + ((pads[i] & pad.button) ? " +" : " -") + pad.key + "\n";
         before = pads[i];
     }
     return script;
@@ -55,13 +55,13 @@ HeadlessGame playHeadless(const std::string& script, const std::vector<std::uint
                           std::uint64_t frames) {
     std::string dir = makeTempDir();
     writeFile(dir + "/game.keys", script);
-    std::vector<std::string> arguments = {"--headless",  "--input", dir + "/game.keys",
-                                          "--frames",    std::to_string(frames),
-                                          "--wav",       dir + "/game.wav"};
+    std::vector<std::string> arguments = {
+        "--headless",           "--input", dir + "/game.keys", "--frames",
+        std::to_string(frames), "--wav",   dir + "/game.wav"};
     for (std::uint64_t retrace : retraces)
-        arguments.insert(arguments.end(), {"--screenshot", std::to_string(retrace) + ":" + dir +
-                                                               "/" + std::to_string(retrace) +
-                                                               ".png"});
+        arguments.insert(arguments.end(),
+                         {"--screenshot", std::to_string(retrace) + ":" + dir + "/" +
+                                              std::to_string(retrace) + ".png"});
     RunResult run = runQuorven(arguments);
     EXPECT_EQ(run.exitCode, 0) << run.err;
     HeadlessGame game;
@@ -85,7 +85,7 @@ std::uint64_t samplesToRetrace(const std::string& script, std::uint64_t retrace)
     static Machine machine;
     HeadlessHost host;
     KeyScriptError error;
-    EXPECT_TRUE(parseKeyScript(script, host.events, error)) << error.fault;
+    EXPECT_TRUE(parseKeyScript(script, host.keys.script, error)) << error.fault;
     resetMachine(machine, &host);
     auto game = std::make_unique<Game>(machine);
     runToRetrace(*game, retrace);

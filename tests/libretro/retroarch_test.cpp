@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 #include "libretro/pad_game.h"
 #include "libretro/test_frontend.h"
@@ -15,9 +16,9 @@ constexpr std::uint64_t LAST_FRAME = 330;
 constexpr std::size_t SCREEN_PIXELS = 320 * 200;
 
 const std::vector<PadChange> GAME = {
-    {40, PAD_B},  {44, 0},          {60, PAD_UP},    {90, PAD_UP | PAD_B},
-    {120, PAD_B}, {150, PAD_B | PAD_A}, {153, PAD_B}, {180, 0},
-    {200, PAD_START}, {232, 0},     {240, PAD_RIGHT}, {300, PAD_LEFT}, {320, 0},
+    {40, PAD_B},          {44, 0},         {60, PAD_UP}, {90, PAD_UP | PAD_B}, {120, PAD_B},
+    {150, PAD_B | PAD_A}, {153, PAD_B},    {180, 0},     {200, PAD_START},     {232, 0},
+    {240, PAD_RIGHT},     {300, PAD_LEFT}, {320, 0},
 };
 const std::vector<std::uint64_t> CHECKPOINTS = {1, 45, 150, 210, 233, 300, LAST_FRAME};
 
@@ -64,37 +65,43 @@ struct RetroArchRun {
 RetroArchRun playInRetroArch(const std::string& moviePath, std::uint64_t frames,
                              const std::string& settings = "") {
     std::string dir = makeTempDir();
-    writeFile(dir + "/retroarch.cfg",
-              "video_driver = \"gl\"\n"
-              "audio_driver = \"null\"\n"
-              "video_vsync = \"false\"\n"
-              "audio_sync = \"false\"\n"
-              "video_gpu_screenshot = \"false\"\n"
-              "config_save_on_exit = \"false\"\n"
-              "history_list_enable = \"false\"\n"
-              "pause_nonactive = \"false\"\n"
-              "video_font_enable = \"false\"\n"
-              "libretro_info_path = \"" QUORVEN_SOURCE_DIR "/dist\"\n"
-              "savestate_directory = \"" + dir + "/states\"\n"
-              "savefile_directory = \"" + dir + "/saves\"\n"
-              "system_directory = \"" + dir + "/system\"\n"
-              "screenshot_directory = \"" + dir + "/screenshots\"\n"
-              "core_options_path = \"" + dir + "/options.cfg\"\n" + settings);
+    const std::pair<std::string, std::string> config[] = {
+        {"video_driver", "gl"},
+        {"audio_driver", "null"},
+        {"video_vsync", "false"},
+        {"audio_sync", "false"},
+        {"video_gpu_screenshot", "false"},  // the screenshot is the core's own frame
+        {"config_save_on_exit", "false"},
+        {"history_list_enable", "false"},
+        {"pause_nonactive", "false"},
+        {"video_font_enable", "false"},
+        // RetroArch knows a core by its info file only when it is in its folder of cores.
+        {"libretro_directory", QUORVEN_LIBRETRO_DIR},
+        {"libretro_info_path", QUORVEN_SOURCE_DIR "/dist"},
+        {"savestate_directory", dir},
+        {"savefile_directory", dir},
+        {"system_directory", dir},
+        {"screenshot_directory", dir},
+    };
+    std::string text;
+    for (const auto& [name, value] : config)
+        text += name + " = \"" + value + "\"\n";
+    writeFile(dir + "/retroarch.cfg", text + settings);
     writeFile(dir + "/record.cfg",
               "format = matroska\nvcodec = ffv1\npix_fmt = bgr0\nacodec = pcm_s16le\n");
     RetroArchRun run;
     run.result = runCommand(
-        {"retroarch", "--config", dir + "/retroarch.cfg", "-L", QUORVEN_LIBRETRO_CORE,
-         "--verbose", "--log-file", dir + "/retroarch.log", "--bsvplay", moviePath,
-         "--max-frames", std::to_string(frames), "--max-frames-ss", "--max-frames-ss-path",
-         dir + "/last.png", "--record", dir + "/game.mkv", "--recordconfig", dir + "/record.cfg"},
+        {"retroarch", "--config", dir + "/retroarch.cfg", "-L", QUORVEN_LIBRETRO_CORE, "--verbose",
+         "--log-file", dir + "/retroarch.log", "--bsvplay", moviePath, "--max-frames",
+         std::to_string(frames), "--max-frames-ss", "--max-frames-ss-path", dir + "/last.png",
+         "--record", dir + "/game.mkv", "--recordconfig", dir + "/record.cfg"},
         dir, {"DBUS_FATAL_WARNINGS=0", "HOME=" + dir, "XDG_CONFIG_HOME=" + dir + "/config"});
     run.log = readFile(dir + "/retroarch.log");
     int width = 0, height = 0;
     EXPECT_TRUE(readRgbaPng(dir + "/last.png", width, height, run.lastFrame)) << run.log;
-    RunResult video = runCommand({"ffmpeg", "-v", "error", "-i", dir + "/game.mkv", "-map", "0:v",
-                                  "-fps_mode", "passthrough", "-f", "rawvideo", "-pix_fmt", "bgr0",
-                                  dir + "/video.raw"});
+    RunResult video =
+        runCommand({"ffmpeg", "-v", "error", "-i", dir + "/game.mkv", "-map", "0:v", "-fps_mode",
+                    "passthrough", "-f", "rawvideo", "-pix_fmt", "bgr0", dir + "/video.raw"});
     EXPECT_EQ(video.exitCode, 0) << video.err;
     std::string raw = readFile(dir + "/video.raw");
     run.video.assign(raw.begin(), raw.end());
@@ -110,6 +117,7 @@ RetroArchRun playInRetroArch(const std::string& moviePath, std::uint64_t frames,
         run.left.push_back(sample(at));
         run.right.push_back(sample(at + 2));
     }
+    std::filesystem::remove_all(dir);  // the raw frames alone are some 80 MB
     return run;
 }
 
@@ -125,8 +133,8 @@ std::vector<std::uint32_t> recordedFrame(const RetroArchRun& run, std::size_t k)
 std::vector<std::uint32_t> screenshotColours(const std::vector<std::uint8_t>& rgba) {
     std::vector<std::uint32_t> screen(rgba.size() / 4);
     for (std::size_t i = 0; i < screen.size(); ++i)
-        screen[i] = static_cast<std::uint32_t>(rgba[4 * i]) << 16 | rgba[4 * i + 1] << 8 |
-                    rgba[4 * i + 2];
+        screen[i] =
+            static_cast<std::uint32_t>(rgba[4 * i]) << 16 | rgba[4 * i + 1] << 8 | rgba[4 * i + 2];
     return screen;
 }
 
@@ -156,10 +164,11 @@ class RetroArch : public testing::Test {
 
         EXPECT_EQ(screenshotColours(run.lastFrame), headless.screens.back());
         ASSERT_EQ(run.video.size(), played.size() * SCREEN_PIXELS * 4) << "every frame recorded";
-        for (std::size_t i = 0; i < CHECKPOINTS.size(); ++i)
-            if (CHECKPOINTS[i] >= first)
-                EXPECT_EQ(recordedFrame(run, CHECKPOINTS[i] - first + 1), headless.screens[i])
-                    << "frame " << CHECKPOINTS[i];
+        for (std::size_t i = 0; i < CHECKPOINTS.size(); ++i) {
+            if (CHECKPOINTS[i] < first) continue;
+            EXPECT_EQ(recordedFrame(run, CHECKPOINTS[i] - first + 1), headless.screens[i])
+                << "frame " << CHECKPOINTS[i];
+        }
         std::uint64_t from = first == 1 ? 0 : samplesToRetrace(script, first - 1);
         std::uint64_t to = samplesToRetrace(script, LAST_FRAME);
         ASSERT_EQ(run.left.size(), to - from);
@@ -180,7 +189,7 @@ TEST_F(RetroArch, MovieFromPowerOnIsTheKeyScriptsGame) {
 TEST_F(RetroArch, RewindSavingEveryFrameChangesNothing) {
     expectTheKeyScriptsGame(coreState({}), 1,
                             "rewind_enable = \"true\"\nrewind_granularity = \"1\"\n");
-    EXPECT_NE(log.find("[Rewind]: Initializing rewind buffer"), std::string::npos) << log;
+    EXPECT_NE(log.find("Initializing rewind buffer"), std::string::npos) << log;
 }
 
 }  // namespace

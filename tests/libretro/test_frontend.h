@@ -32,7 +32,7 @@ struct TestFrontend {
     std::vector<std::uint32_t> frame;  // the latest picture, 320 x 200
     unsigned frameWidth = 0, frameHeight = 0;
     std::size_t framePitch = 0;
-    int frames = 0;                    // video_refresh calls
+    int frames = 0;  // video_refresh calls
     std::vector<std::int16_t> left, right;
     std::vector<InputRead> reads;  // input_state calls of the latest frame
     int polls = 0;                 // input_poll calls of the latest frame
