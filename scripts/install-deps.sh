@@ -4,7 +4,9 @@
 #   play     what building and playing the game needs
 #   package  that, and what building and checking the Debian package needs
 #   tests    all of that, and what the tests, benchmarks, install checks and the builds of
-#            scripts/build-variants.sh (clang) need
+#            scripts/build-variants.sh (clang) need (the libretro core's tests run it in
+#            RetroArch and read its recordings back with ffmpeg)
+#   libretro the frontend's API header, to build the libretro core, and RetroArch to play it
 #   web      emscripten and Node.js, for the browser and Node.js builds
 #   browser  Chromium and a font, for the tests of the page
 set -euo pipefail
@@ -17,10 +19,11 @@ for set in "${@:-tests}"; do
         package) packages+=("${game[@]}" "${package[@]}") ;;
         tests) packages+=("${game[@]}" "${package[@]}" libgtest-dev libgmock-dev libbenchmark-dev
                           xvfb xauth x11-utils xdotool x11-apps imagemagick appstream
-                          desktop-file-utils man-db clang) ;;
+                          desktop-file-utils man-db clang retroarch-dev retroarch ffmpeg) ;;
+        libretro) packages+=("${game[@]}" retroarch-dev retroarch) ;;
         web) packages+=(emscripten nodejs) ;;
         browser) packages+=(chromium fonts-liberation) ;;
-        *) echo "install-deps: no set named $set (play, package, tests, web, browser)" >&2; exit 2 ;;
+        *) echo "install-deps: no set named $set (play, package, tests, libretro, web, browser)" >&2; exit 2 ;;
     esac
 done
 missing=()

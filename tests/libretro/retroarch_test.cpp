@@ -75,6 +75,7 @@ RetroArchRun playInRetroArch(const std::string& moviePath, std::uint64_t frames,
         {"history_list_enable", "false"},
         {"pause_nonactive", "false"},
         {"video_font_enable", "false"},
+        {"menu_driver", "rgui"},  // the one menu that needs no assets
         // RetroArch knows a core by its info file only when it is in its folder of cores.
         {"libretro_directory", QUORVEN_LIBRETRO_DIR},
         {"libretro_info_path", QUORVEN_SOURCE_DIR "/dist"},
