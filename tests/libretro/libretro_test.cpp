@@ -4,9 +4,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <map>
+#include <regex>
 
 #include "libretro/pad_game.h"
 #include "libretro/test_frontend.h"
+#include "support/run_binary.h"
 
 namespace {
 
@@ -254,6 +258,33 @@ TEST(Core, KeyboardReachesTheGameOnlyWhenTheOptionSaysSo) {
     EXPECT_EQ(playKeyboard(PAD_UP), keys.screens);
     EXPECT_TRUE(std::equal(frontend().left.begin(), frontend().left.end(), keys.wav.begin()));
     stopCore();
+}
+
+// `cmake --install` puts the core and its info file where Debian's RetroArch looks for them, and
+// the info file says what a frontend must know before it loads the core.
+TEST(Install, PutsTheCoreAndItsInfoWhereRetroArchLooks) {
+    std::string prefix = makeTempDir();
+    RunResult install = runCommand({"cmake", "--install", QUORVEN_BUILD_DIR, "--prefix", prefix});
+    ASSERT_EQ(install.exitCode, 0) << install.err;
+    const std::string core = prefix + "/" QUORVEN_INSTALL_LIBDIR "/libretro/quorven_libretro.so";
+    const std::string info =
+        prefix + "/" QUORVEN_INSTALL_DATADIR "/libretro/info/quorven_libretro.info";
+    EXPECT_EQ(readFile(core), readFile(QUORVEN_LIBRETRO_CORE));
+    std::map<std::string, std::string> fields;
+    const std::regex field("^([a-z_]+) = \"(.*)\"$");
+    for (const std::string& line : splitLines(readFile(info))) {
+        std::smatch match;
+        if (std::regex_match(line, match, field)) fields[match[1]] = match[2];
+    }
+    const std::pair<std::string, std::string> expected[] = {
+        {"display_name", "Quorven"},     {"corename", "Quorven"},
+        {"license", "GPL-3.0-or-later"}, {"supports_no_game", "true"},
+        {"savestate", "true"},           {"savestate_features", "deterministic"},
+        {"categories", "Game"},
+    };
+    for (const auto& [name, value] : expected)
+        EXPECT_EQ(fields[name], value) << name;
+    EXPECT_FALSE(fields["authors"].empty());
 }
 
 }  // namespace
