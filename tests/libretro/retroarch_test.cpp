@@ -78,12 +78,16 @@ RetroArchRun playInRetroArch(const std::string& moviePath, std::uint64_t frames,
         {"menu_driver", "rgui"},  // the one menu that needs no assets
         // RetroArch knows a core by its info file only when it is in its folder of cores.
         {"libretro_directory", QUORVEN_LIBRETRO_DIR},
-        {"libretro_info_path", QUORVEN_SOURCE_DIR "/dist"},
+        {"libretro_info_path", dir + "/info"},  // RetroArch writes its cache of them there
+        {"core_info_cache_enable", "false"},
         {"savestate_directory", dir},
         {"savefile_directory", dir},
         {"system_directory", dir},
         {"screenshot_directory", dir},
     };
+    std::filesystem::create_directory(dir + "/info");
+    std::filesystem::copy_file(QUORVEN_SOURCE_DIR "/dist/quorven_libretro.info",
+                               dir + "/info/quorven_libretro.info");
     std::string text;
     for (const auto& [name, value] : config)
         text += name + " = \"" + value + "\"\n";
