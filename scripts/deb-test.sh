@@ -74,6 +74,10 @@ check "the menu entry names the game and its icon" grep -qx "Exec=quorven" /usr/
 check "the icon at every size" sh -c 'for s in 32x32 48x48 64x64 128x128 256x256; do
     [ -s /usr/share/icons/hicolor/$s/apps/quorven.png ] || exit 1; done
     [ -s /usr/share/icons/hicolor/scalable/apps/quorven.svg ]'
+multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
+check "the libretro core and its info file where Debian's RetroArch looks" \
+    test -s "/usr/lib/$multiarch/libretro/quorven_libretro.so" -a \
+    -s /usr/share/libretro/info/quorven_libretro.info
 check "the AppStream metainfo" test -s /usr/share/metainfo/io.github.quorven.Quorven.metainfo.xml
 check "the manual page" test -s /usr/share/man/man6/quorven.6.gz
 if command -v man >/dev/null; then

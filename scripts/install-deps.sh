@@ -11,7 +11,7 @@
 #   browser  Chromium and a font, for the tests of the page
 set -euo pipefail
 game=(g++ cmake ninja-build pkg-config libsdl2-dev libx11-dev libpng-dev zlib1g-dev libtomlplusplus-dev)
-package=(build-essential dpkg-dev debhelper lintian)
+package=(build-essential dpkg-dev debhelper lintian retroarch-dev)
 packages=()
 for set in "${@:-tests}"; do
     case $set in

@@ -287,4 +287,184 @@ TEST(Install, PutsTheCoreAndItsInfoWhereRetroArchLooks) {
     EXPECT_FALSE(fields["authors"].empty());
 }
 
+std::vector<std::uint8_t> saveCore() {
+    std::vector<std::uint8_t> state(core().serializeSize());
+    EXPECT_TRUE(core().serialize(state.data(), state.size()));
+    return state;
+}
+
+struct Played {
+    std::vector<std::vector<std::uint32_t>> frames;  // the pictures of the frames played
+    std::vector<std::int16_t> sound;
+};
+
+// Plays frames from..to of the pads in the core as it stands, keeping pictures and sound.
+Played play(const std::vector<std::uint16_t>& pads, std::size_t from, std::size_t to) {
+    frontend().left.clear();
+    frontend().right.clear();
+    Played played;
+    for (std::size_t n = from; n <= to; ++n) {
+        runFrame(pads[n - 1]);
+        played.frames.push_back(colours(frontend().frame));
+    }
+    played.sound = frontend().left;
+    return played;
+}
+
+// A frontend's states are the state files' fixed part: the same size all session, taken before
+// the first frame and between any two, and a game loaded from one goes on as the game that never
+// stopped, picture for picture and sample for sample, in a chain of saves and loads too.
+TEST(CoreStates, ALoadedGameGoesOnAsTheOneThatNeverStopped) {
+    std::vector<std::uint16_t> pads = padFrames(GAME, LAST_FRAME);
+    startCore();
+    const std::size_t size = core().serializeSize();
+    std::vector<std::uint8_t> powerOn = saveCore();
+    EXPECT_EQ(std::string(powerOn.begin(), powerOn.begin() + 8), "QRVSTATE");
+    Played whole = play(pads, 1, LAST_FRAME);
+    EXPECT_EQ(core().serializeSize(), size);
+
+    // Saved in the pause (Start held from 200) and in play with fire held.
+    for (std::size_t saved : {std::size_t{0}, std::size_t{95}, std::size_t{205}}) {
+        SCOPED_TRACE(saved);
+        core().reset();
+        play(pads, 1, saved);
+        std::vector<std::uint8_t> state = saveCore();
+        ASSERT_EQ(state.size(), size);
+        play(pads, saved + 1, saved + 30);  // a way the game did not go on: the pad let go
+        ASSERT_TRUE(core().unserialize(state.data(), state.size()));
+        // Loaded, saved again later, and that loaded in turn.
+        Played first = play(pads, saved + 1, 250);
+        std::vector<std::uint8_t> later = saveCore();
+        play(pads, 251, 260);
+        ASSERT_TRUE(core().unserialize(later.data(), later.size()));
+        Played second = play(pads, 251, LAST_FRAME);
+        for (std::size_t n = saved + 1; n <= LAST_FRAME; ++n)
+            ASSERT_EQ(n <= 250 ? first.frames[n - saved - 1] : second.frames[n - 251],
+                      whole.frames[n - 1])
+                << "frame " << n;
+        std::uint64_t from = saved == 0 ? 0 : samplesToRetrace(keyScriptOf(pads), saved);
+        std::uint64_t middle = samplesToRetrace(keyScriptOf(pads), 250);
+        ASSERT_EQ(first.sound.size(), middle - from);
+        EXPECT_TRUE(std::equal(first.sound.begin(), first.sound.end(), whole.sound.begin() + from));
+        EXPECT_TRUE(
+            std::equal(second.sound.begin(), second.sound.end(), whole.sound.begin() + middle));
+    }
+    stopCore();
+}
+
+// A state that is not whole and ours is refused and changes nothing: the game goes on as if the
+// frontend had never offered it.
+TEST(CoreStates, RefusesWhatIsNotAWholeStateOfThisBuild) {
+    std::vector<std::uint16_t> pads = padFrames(GAME, LAST_FRAME);
+    startCore();
+    play(pads, 1, 100);
+    std::vector<std::uint8_t> good = saveCore();
+    Played expected = play(pads, 101, 160);
+
+    struct Bad {
+        const char* what;
+        std::vector<std::uint8_t> (*make)(std::vector<std::uint8_t>);
+    };
+    const Bad bad[] = {
+        {"empty", [](std::vector<std::uint8_t>) { return std::vector<std::uint8_t>{}; }},
+        {"truncated",
+         [](std::vector<std::uint8_t> s) {
+             s.pop_back();
+             return s;
+         }},
+        {"one byte changed",
+         [](std::vector<std::uint8_t> s) {
+             s[s.size() / 2] ^= 0x01;
+             return s;
+         }},
+        {"another format version",
+         [](std::vector<std::uint8_t> s) {
+             s[8] ^= 0x02;
+             return s;
+         }},
+        {"not a state",
+         [](std::vector<std::uint8_t> s) { return std::vector<std::uint8_t>(s.size(), 0); }},
+        {"a byte more than the state",
+         [](std::vector<std::uint8_t> s) {
+             s.push_back(0);
+             return s;
+         }},
+    };
+    for (const Bad& b : bad) {
+        SCOPED_TRACE(b.what);
+        ASSERT_TRUE(core().unserialize(good.data(), good.size()));
+        std::vector<std::uint8_t> state = b.make(good);
+        EXPECT_FALSE(core().unserialize(state.data(), state.size()));
+        Played after = play(pads, 101, 160);
+        EXPECT_EQ(after.frames, expected.frames);
+        EXPECT_EQ(after.sound, expected.sound);
+    }
+    stopCore();
+}
+
+// After Select has ended the game there is no wait point to save; a good state brings the game
+// back, and it goes on as before.
+TEST(CoreStates, AfterTheEndNoStateIsSavedAndALoadBringsTheGameBack) {
+    std::vector<std::uint16_t> pads = padFrames({{40, PAD_B}, {44, 0}, {80, PAD_SELECT}}, 120);
+    startCore();
+    play(pads, 1, 60);
+    std::vector<std::uint8_t> state = saveCore();
+    Played expected = play(pads, 61, 79);
+    runFrame(PAD_SELECT);
+    ASSERT_TRUE(frontend().shutdownAsked);
+    std::vector<std::uint8_t> none(core().serializeSize());
+    EXPECT_FALSE(core().serialize(none.data(), none.size()));
+    ASSERT_TRUE(core().unserialize(state.data(), state.size()));
+    EXPECT_EQ(play(pads, 61, 79).frames, expected.frames);
+    stopCore();
+}
+
+// The core's states and the program's state files are one format: a core state loads with
+// --load-state and goes on as the core does; a --save-state file loads in the core, whole (with
+// its key history) or its fixed part alone, as a movie's header carries it.
+TEST(CoreStates, AreTheProgramsStateFiles) {
+    std::vector<std::uint16_t> pads = padFrames(GAME, LAST_FRAME);
+    std::string script = keyScriptOf(pads);
+    std::string dir = makeTempDir();
+    writeFile(dir + "/game.keys", script);
+    constexpr std::size_t SAVED = 210;  // in the pause, fire held
+
+    startCore();
+    play(pads, 1, SAVED);
+    std::vector<std::uint8_t> coreState = saveCore();
+    Played onward = play(pads, SAVED + 1, LAST_FRAME);
+    writeFile(dir + "/core.state", std::string(coreState.begin(), coreState.end()));
+    RunResult loaded =
+        runQuorven({"--headless", "--load-state", dir + "/core.state", "--input",
+                    dir + "/game.keys", "--frames", std::to_string(LAST_FRAME + 5), "--screenshot",
+                    std::to_string(LAST_FRAME) + ":" + dir + "/last.png"});
+    ASSERT_EQ(loaded.exitCode, 0) << loaded.err;
+    PngImage last;
+    ASSERT_TRUE(readIndexedPng(dir + "/last.png", last));
+    std::vector<std::uint32_t> screen(last.pixels.size());
+    for (std::size_t i = 0; i < screen.size(); ++i) {
+        const std::uint8_t* rgb = &last.palette[3 * last.pixels[i]];
+        screen[i] = static_cast<std::uint32_t>(rgb[0]) << 16 | rgb[1] << 8 | rgb[2];
+    }
+    EXPECT_EQ(screen, onward.frames.back());
+
+    RunResult saved = runQuorven({"--headless", "--input", dir + "/game.keys", "--frames",
+                                  std::to_string(SAVED + 5), "--save-state",
+                                  std::to_string(SAVED) + ":" + dir + "/native.state"});
+    ASSERT_EQ(saved.exitCode, 0) << saved.err;
+    std::string native = readFile(dir + "/native.state");
+    ASSERT_GT(native.size(), coreState.size()) << "a state with its key history";
+    for (std::size_t size : {native.size(), coreState.size()}) {
+        SCOPED_TRACE(size);
+        core().reset();
+        play(pads, 1, 20);
+        ASSERT_TRUE(core().unserialize(native.data(), size));
+        EXPECT_EQ(saveCore(), coreState) << "the same state, the same bytes";
+        Played fromNative = play(pads, SAVED + 1, LAST_FRAME);
+        EXPECT_EQ(fromNative.frames, onward.frames);
+        EXPECT_EQ(fromNative.sound, onward.sound);
+    }
+    stopCore();
+}
+
 }  // namespace

@@ -197,4 +197,19 @@ TEST_F(RetroArch, RewindSavingEveryFrameChangesNothing) {
     EXPECT_NE(log.find("Initializing rewind buffer"), std::string::npos) << log;
 }
 
+// A movie whose header carries a state the program saved (--save-state, the fixed part that
+// RetroArch takes as the core's state), going on to the program's own screenshots and sound.
+TEST_F(RetroArch, MovieFromTheProgramsStateGoesOnAsTheKeyScript) {
+    constexpr std::uint64_t SAVED = 150;  // fire and power-up held
+    std::string dir = makeTempDir();
+    writeFile(dir + "/game.keys", keyScriptOf(padFrames(GAME, LAST_FRAME)));
+    RunResult saved = runQuorven({"--headless", "--input", dir + "/game.keys", "--frames",
+                                  std::to_string(SAVED + 5), "--save-state",
+                                  std::to_string(SAVED) + ":" + dir + "/game.state"});
+    ASSERT_EQ(saved.exitCode, 0) << saved.err;
+    std::string native = readFile(dir + "/game.state");
+    ASSERT_GT(native.size(), core().serializeSize());
+    expectTheKeyScriptsGame(native.substr(0, core().serializeSize()), SAVED + 1);
+}
+
 }  // namespace
