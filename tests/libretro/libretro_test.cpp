@@ -439,14 +439,7 @@ TEST(CoreStates, AreTheProgramsStateFiles) {
                     dir + "/game.keys", "--frames", std::to_string(LAST_FRAME + 5), "--screenshot",
                     std::to_string(LAST_FRAME) + ":" + dir + "/last.png"});
     ASSERT_EQ(loaded.exitCode, 0) << loaded.err;
-    PngImage last;
-    ASSERT_TRUE(readIndexedPng(dir + "/last.png", last));
-    std::vector<std::uint32_t> screen(last.pixels.size());
-    for (std::size_t i = 0; i < screen.size(); ++i) {
-        const std::uint8_t* rgb = &last.palette[3 * last.pixels[i]];
-        screen[i] = static_cast<std::uint32_t>(rgb[0]) << 16 | rgb[1] << 8 | rgb[2];
-    }
-    EXPECT_EQ(screen, onward.frames.back());
+    EXPECT_EQ(readScreenshot(dir + "/last.png"), onward.frames.back());
 
     RunResult saved = runQuorven({"--headless", "--input", dir + "/game.keys", "--frames",
                                   std::to_string(SAVED + 5), "--save-state",

@@ -6,12 +6,12 @@
 #include <cstdlib>
 #include <memory>
 
-#include "app/capture_reading.h"
 #include "frame/program.h"
 #include "game/game.h"
 #include "host/headless_host.h"
 #include "host/key_script.h"
 #include "machine/machine.h"
+#include "support/capture_reading.h"
 #include "support/run_binary.h"
 
 namespace {
@@ -51,6 +51,17 @@ std::string keyScriptOf(const std::vector<std::uint16_t>& pads) {
     return script;
 }
 
+std::vector<std::uint32_t> readScreenshot(const std::string& path) {
+    PngImage image;
+    if (!readIndexedPng(path, image)) return {};
+    std::vector<std::uint32_t> screen(image.pixels.size());
+    for (std::size_t i = 0; i < screen.size(); ++i) {
+        const std::uint8_t* rgb = &image.palette[3 * image.pixels[i]];
+        screen[i] = static_cast<std::uint32_t>(rgb[0]) << 16 | rgb[1] << 8 | rgb[2];
+    }
+    return screen;
+}
+
 HeadlessGame playHeadless(const std::string& script, const std::vector<std::uint64_t>& retraces,
                           std::uint64_t frames) {
     std::string dir = makeTempDir();
@@ -66,14 +77,8 @@ HeadlessGame playHeadless(const std::string& script, const std::vector<std::uint
     EXPECT_EQ(run.exitCode, 0) << run.err;
     HeadlessGame game;
     for (std::uint64_t retrace : retraces) {
-        PngImage image;
-        EXPECT_TRUE(readIndexedPng(dir + "/" + std::to_string(retrace) + ".png", image));
-        std::vector<std::uint32_t> screen(image.pixels.size());
-        for (std::size_t i = 0; i < screen.size(); ++i) {
-            const std::uint8_t* rgb = &image.palette[3 * image.pixels[i]];
-            screen[i] = static_cast<std::uint32_t>(rgb[0]) << 16 | rgb[1] << 8 | rgb[2];
-        }
-        game.screens.push_back(screen);
+        game.screens.push_back(readScreenshot(dir + "/" + std::to_string(retrace) + ".png"));
+        EXPECT_FALSE(game.screens.back().empty()) << "screenshot " << retrace;
     }
     WavFile wav;
     EXPECT_TRUE(readWav(readFile(dir + "/game.wav"), wav));

@@ -29,6 +29,10 @@ std::vector<std::uint16_t> padFrames(const std::vector<PadChange>& changes, std:
 // RetroPad's id order, each button as the PC key at its place on the window's controller.
 std::string keyScriptOf(const std::vector<std::uint16_t>& pads);
 
+// A screenshot of the program (an 8-bit palette PNG) as 0x00RRGGBB pixels; empty when the file is
+// not one.
+std::vector<std::uint32_t> readScreenshot(const std::string& path);
+
 // A headless run of a key script: the screens at the asked retraces (XRGB, the X byte zero) and
 // the whole WAV.
 struct HeadlessGame {
