@@ -2,7 +2,8 @@
 // byte even) or, so that the fuzzer reaches past the checksum into the fields, a state whose
 // header and checksums are made right around the input's bytes (first byte odd). Whatever it is,
 // loading must refuse it with a reason and leave the game as it was, or take it; a state taken
-// must save again as the very bytes of its fixed part.
+// must save again as the very bytes of its fixed part, and the game must run on from it (built
+// with the sanitizers, so that a state that could reach outside the game's tables shows).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -10,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "frame/program.h"
 #include "game/game.h"
+#include "host/headless_host.h"
 #include "machine/chip_in_step.h"
 #include "state/checksum.h"
 #include "state/game_data_digest.h"
@@ -37,6 +40,7 @@ std::vector<std::uint8_t> wrap(const std::uint8_t* body, std::size_t size) {
 }
 
 struct Rig {
+    HeadlessHost host;
     Machine machine;
     Game game{machine};
     ChipInStep chip;
@@ -47,7 +51,7 @@ struct Rig {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static Rig* rig = [] {
         auto* made = new Rig;
-        resetMachine(made->machine, nullptr);
+        resetMachine(made->machine, &made->host);
         resetChipInStep(made->chip);
         return made;
     }();
@@ -71,5 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The fixed part's own bytes, less the history length and checksum that follow the state.
     if (std::memcmp(again.data(), file.data(), stateFixedSize() - 16) != 0) std::abort();
     (void)hadHistory;
+    for (int step = 0; step < 3 && stepProgram(rig->game) != ProgramPhase::ENDED; ++step) {
+    }
     return 0;
 }

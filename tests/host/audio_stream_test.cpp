@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/audio_stream.h"
+#include "machine/opl2_card.h"
 
 namespace {
 
@@ -195,3 +196,50 @@ TEST(AudioStream, UnderLoadTheLatencyGrowsByStepsInsteadOfUnderrunning) {
 }
 
 }  // namespace
+
+// A stream that goes on from a loaded chip (a state saved a minute into the game, a note
+// sounding): it plays that note from the state's moment on, locked as from power-on, without
+// running the chip again from sample 0 or re-striking anything.
+TEST(AudioStream, GoesOnFromALoadedChipAtItsOwnSample) {
+    constexpr std::uint64_t STATE_US = 60'000'000;
+    auto chip = std::make_unique<Ym3812>();
+    ym3812Reset(*chip);
+    const std::pair<std::uint8_t, std::uint8_t> tone[] = {
+        {0x20, 0x01}, {0x40, 0x3F}, {0x60, 0x00}, {0x80, 0x00}, {0x23, 0x21},
+        {0x43, 0x00}, {0x63, 0xF0}, {0x83, 0x0F}, {0xA0, 0x00}, {0xB0, 0x32}};
+    for (auto [reg, value] : tone)
+        ym3812Write(*chip, reg, value);
+    std::vector<std::int16_t> made(oplSampleAt(STATE_US));
+    ym3812Generate(*chip, made.data(), made.size());
+
+    auto stream = std::make_unique<AudioStream>();
+    audioStreamInit(*stream, NOMINAL, FRAMES);
+    audioStreamResume(*stream, *chip);
+    EXPECT_EQ(stream->chipPosition, oplSampleAt(STATE_US));
+    const std::int64_t origin = 1'000'000'000;
+    std::vector<float> buffer(FRAMES);
+    long long crossings = 0, heard = 0;
+    float last = 0;
+    const long long total = static_cast<long long>(5 * NOMINAL / FRAMES);
+    for (long long k = 0; k < total; ++k) {
+        // The loaded run's machine time starts at the state's and follows the wall clock.
+        auto now = origin + static_cast<std::int64_t>(1e9 * k * FRAMES / NOMINAL) +
+                   static_cast<std::int64_t>(STATE_US) * 1000;
+        auto machineNow = static_cast<std::uint64_t>((now - origin) / 1000);
+        audioPublishClock(*stream, origin, machineNow);
+        audioRender(*stream, buffer.data(), FRAMES, now);
+        if (k * FRAMES < NOMINAL) continue;  // the first second: the timeline takes hold
+        for (float v : buffer) {
+            if (last < 0 && v >= 0) ++crossings;
+            last = v;
+            heard += v != 0;
+        }
+    }
+    EXPECT_EQ(stream->counters.resyncs.load(), 0u);
+    EXPECT_EQ(stream->counters.underruns.load(), 0u);
+    EXPECT_GT(heard, 0);
+    EXPECT_NEAR(static_cast<double>(crossings) / 4.0, OPL_SAMPLE_RATE / 128, 1.0);
+    // It stands where the machine does, less the latency: not a minute further on.
+    EXPECT_LT(stream->chipPosition, oplSampleAt(STATE_US + 5'100'000));
+    EXPECT_GT(stream->chipPosition, oplSampleAt(STATE_US + 4'800'000));
+}
