@@ -15,7 +15,11 @@ std::string listed(const std::vector<std::string>& words, const char* last = " o
 }
 
 std::string quoted(std::string_view word) {
-    return "\"" + std::string(word) + "\"";
+    // Appended piece by piece: g++ 12 warns falsely (-Wrestrict) about "literal" + string&&.
+    std::string text = "\"";
+    text += word;
+    text += '"';
+    return text;
 }
 
 // `text` broken at spaces into lines of at most `width` characters, each ending in a newline.

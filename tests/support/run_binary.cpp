@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -160,10 +161,32 @@ void writeFile(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
 }
 
+namespace {
+
+// The folders made for this test process, removed when it exits so that a suite run many times
+// does not fill the disk; QUORVEN_KEEP_TEST_FILES=1 keeps them to look at a failure.
+std::vector<std::string>& madeTempDirs() {
+    static std::vector<std::string> dirs;
+    return dirs;
+}
+
+void removeTempDirs() {
+    const char* keep = std::getenv("QUORVEN_KEEP_TEST_FILES");
+    if (keep && *keep && std::string(keep) != "0") return;
+    for (const std::string& dir : madeTempDirs()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(dir, ignored);
+    }
+}
+
+}  // namespace
+
 std::string makeTempDir() {
     const char* base = std::getenv("TMPDIR");
     std::string pattern = std::string(base ? base : "/tmp") + "/quorven-test-XXXXXX";
     if (!mkdtemp(pattern.data())) std::abort();
+    if (madeTempDirs().empty()) std::atexit(removeTempDirs);
+    madeTempDirs().push_back(pattern);
     return pattern;
 }
 

@@ -55,7 +55,8 @@ bool readRgbaPng(const std::string& path, int& width, int& height, std::vector<s
 
 std::string readFile(const std::string& path);
 void writeFile(const std::string& path, const std::string& text);
-// A fresh empty folder under the system's temporary folder.
+// A fresh empty folder under the system's temporary folder, removed with what it holds when the
+// test process exits (kept with QUORVEN_KEEP_TEST_FILES=1).
 std::string makeTempDir();
 std::vector<std::string> splitLines(const std::string& text);
 // The names in a folder (hidden ones too, not . and ..), sorted.
