@@ -19,7 +19,7 @@ for set in "${@:-tests}"; do
         package) packages+=("${game[@]}" "${package[@]}") ;;
         tests) packages+=("${game[@]}" "${package[@]}" libgtest-dev libgmock-dev libbenchmark-dev
                           xvfb xauth x11-utils xdotool x11-apps imagemagick appstream
-                          desktop-file-utils man-db clang retroarch-dev retroarch ffmpeg) ;;
+                          desktop-file-utils man-db clang retroarch-dev retroarch ffmpeg openbox) ;;
         libretro) packages+=("${game[@]}" retroarch-dev retroarch) ;;
         web) packages+=(emscripten nodejs) ;;
         browser) packages+=(chromium fonts-liberation) ;;

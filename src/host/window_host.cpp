@@ -244,6 +244,7 @@ void WindowHost::updateTitle() {
 void WindowHost::retrace(Machine& machine, std::uint64_t k) {
     if (picture_.window) pumpEvents();
     if (!displayLost && displayGone()) loseDisplay();
+    if (picture_.shown) placementSettle(picture_.placement, picture_.window);
     inputDeliver(input_, machine, k, observer);
     if (frames != 0 && k == frames) quitRequested_ = true;
     if (quitRequested_) {

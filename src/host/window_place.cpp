@@ -1,5 +1,6 @@
 #include "host/window_place.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "host/kept_file.h"
@@ -11,6 +12,16 @@ constexpr const char* FORMAT =
     "x = %d\ny = %d\nwidth = %d\nheight = %d\nfullscreen = %d\nscale = %d\n";
 
 }  // namespace
+
+DesktopRect keepInside(const DesktopRect& window, const DesktopRect& usable,
+                       const FrameBorders& frame) {
+    DesktopRect placed = window;
+    int right = usable.x + usable.width - frame.right - window.width;
+    int bottom = usable.y + usable.height - frame.bottom - window.height;
+    placed.x = std::max(usable.x + frame.left, std::min(window.x, right));
+    placed.y = std::max(usable.y + frame.top, std::min(window.y, bottom));
+    return placed;
+}
 
 bool readWindowPlace(const std::string& path, WindowPlace& place) {
     std::string text;
