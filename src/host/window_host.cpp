@@ -51,7 +51,7 @@ void WindowHost::lostWhileOpening() {
     bool made = picture_.window != nullptr;
     int code = made ? EXIT_DISPLAY_LOST : EXIT_NO_VGA;
     const char* message = made ? "lost the display" : "lost the display before the window opened";
-    if (endRun) endRun(code, message);
+    if (endRun) endRun(code, message);  // does not return
     std::fprintf(stderr, "quorven: %s\n", message);
     std::fflush(stderr);
     _exit(code);
@@ -138,12 +138,20 @@ const std::vector<std::uint16_t>& WindowHost::heldKeys() const {
 }
 
 void WindowHost::modeSet(Machine&, std::uint8_t mode) {
+    if (!displayLost && displayGone()) loseDisplay();
+    if (displayLost) return;
+    // Showing and hiding wait for the display's answer, which a lost display never gives: a loss
+    // then ends the run from inside the wait, as while the window opens.
+    opening = this;
+    watchOpening(endWhileOpening);
     if (mode == VIDEO_MODE_13H) {
         pictureShow(picture_);
         updateTitle();
     } else if (mode == VIDEO_MODE_TEXT) {
         pictureHide(picture_);
     }
+    watchOpening(nullptr);
+    opening = nullptr;
 }
 
 void WindowHost::loseDisplay() {

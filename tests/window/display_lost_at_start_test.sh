@@ -32,7 +32,7 @@ one() {
     done
     (cd "$dir" && exec env DISPLAY=":$number" SDL_AUDIODRIVER=dummy ${2:+SDL_RENDER_DRIVER=$2} \
         XDG_CONFIG_HOME="$dir/config" XDG_STATE_HOME="$dir/state" \
-        timeout 20 "$binary" --trace t.jsonl --wav a.wav >out 2>err) &
+        timeout -s KILL 20 "$binary" --trace t.jsonl --wav a.wav >out 2>err) &
     local game=$!
     sleep "$(awk -v m="$1" 'BEGIN { print m / 1000 }')"
     kill -KILL "$server"
