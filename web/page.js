@@ -51,12 +51,14 @@
   }
 
   // ---- Settings kept in the browser -------------------------------------------------------
-  const settings = { volume: 0.8, muted: false };
+  // pauseOnBlur: the page pauses and mutes while another window has the focus.
+  const settings = { volume: 0.8, muted: false, pauseOnBlur: true };
   try {
     const saved = JSON.parse(localStorage.getItem("quorven.settings") || "{}");
     if (typeof saved.volume === "number" && saved.volume >= 0 && saved.volume <= 1)
       settings.volume = saved.volume;
     if (typeof saved.muted === "boolean") settings.muted = saved.muted;
+    if (typeof saved.pauseOnBlur === "boolean") settings.pauseOnBlur = saved.pauseOnBlur;
   } catch (e) {
     // Storage refused (a private window, file://): the defaults stand.
   }
@@ -293,17 +295,48 @@
     },
   };
 
+  // ---- Focus and visibility -------------------------------------------------------------------
+  // A hidden tab gets no animation frames: machine time stands still and the sound stops. With
+  // the setting on, another window taking the focus does the same, as the desktop window does.
+  // The program lets go of every held key either way (its own blur and visibility listeners),
+  // and goes on from where it stood.
+  let blurred = false;
+  function pausedByFocus() {
+    return blurred && settings.pauseOnBlur && !standAt;
+  }
+  function soundWanted() {
+    return !document.hidden && !pausedByFocus();
+  }
+  function updateSound() {
+    if (!audio.context) return;
+    if (soundWanted()) audio.context.resume();
+    else audio.context.suspend();
+  }
+  window.addEventListener("blur", () => {
+    blurred = true;
+    updateSound();
+    updateStatus();
+  });
+  window.addEventListener("focus", () => {
+    blurred = false;
+    updateSound();
+    updateStatus();
+  });
+  document.addEventListener("visibilitychange", updateSound);
+  const pauseOnBlurBox = document.getElementById("pause-on-blur");
+  pauseOnBlurBox.checked = settings.pauseOnBlur;
+  pauseOnBlurBox.addEventListener("change", () => {
+    settings.pauseOnBlur = pauseOnBlurBox.checked;
+    saveSettings();
+    updateSound();
+  });
+
   function userGesture() {
     if (!audio.context) audio.start();
-    else if (audio.context.state === "suspended" && !document.hidden) audio.context.resume();
+    else if (audio.context.state === "suspended" && soundWanted()) audio.context.resume();
   }
   for (const type of ["keydown", "pointerdown", "touchstart"])
     window.addEventListener(type, userGesture, { capture: true, passive: true });
-  document.addEventListener("visibilitychange", () => {
-    if (!audio.context) return;
-    if (document.hidden) audio.context.suspend();
-    else audio.context.resume();
-  });
 
   // ---- Buttons and host keys ------------------------------------------------------------------
   const muteButton = document.getElementById("mute");
@@ -481,7 +514,9 @@
   }
   window.addEventListener("touchstart", showTouch, { once: true, passive: true });
   function sendKey(key, pressed) {
-    if (Module.calledRun) call("quorven_key", key, pressed ? 1 : 0);
+    // After the end, a tap on a control plays again, as any key does.
+    if (pressed && ended) resumePlay();
+    else if (Module.calledRun) call("quorven_key", key, pressed ? 1 : 0);
   }
   function noMenu(element) {
     element.addEventListener("contextmenu", (event) => event.preventDefault());
@@ -562,6 +597,7 @@
 
   // ---- The end of a run -----------------------------------------------------------------------
   let ended = false;
+  const PLAY_AGAIN = "Press a key or a pad's A, or click the picture, to play again.";
   // Another run from power-on (after the end of one, or for a key script to replay).
   function resumePlay() {
     if (!ended) return;
@@ -572,8 +608,8 @@
     ended = true;
     replayName = "";
     say(code === 0
-      ? "The game has ended. Press a key or click the picture to play again."
-      : `The game ended with exit code ${code}. Press a key or click the picture to play again.`);
+      ? `The game has ended. ${PLAY_AGAIN}`
+      : `The game ended with exit code ${code}. ${PLAY_AGAIN}`);
   }
   canvas.addEventListener("click", () => {
     if (ended) resumePlay();
@@ -581,7 +617,9 @@
 
   function updateStatus() {
     if (ended) return;
-    if (standAt) {
+    if (pausedByFocus()) {
+      say("Paused while another window has the focus.");
+    } else if (standAt) {
       say(canvas.dataset.frame ? `Standing at retrace ${standAt}.` : `Running to retrace ${standAt}…`);
     } else if (replayName && Module.calledRun && call("quorven_replaying")) {
       say(`Replaying ${replayName} from power-on; your keys count again once it ends.`);
@@ -603,12 +641,18 @@
   let steppingMs = 0;     // main-thread time spent stepping on the clock
   let retracesStepped = 0;
   function onFrame(now) {
+    if (pausedByFocus()) {
+      requestAnimationFrame(onFrame);
+      return;
+    }
     const before = call("quorven_retrace");
     const start = performance.now();
     const status = call("quorven_frame", now);
     steppingMs += performance.now() - start;
     retracesStepped += call("quorven_retrace") - before;
     if (status >= 0 && !ended) runEnded(status);
+    // A pad's button powered on again.
+    if (status < 0 && ended) ended = false;
     requestAnimationFrame(onFrame);
   }
   function onTurn() {
@@ -658,6 +702,7 @@
       };
     },
     recording: () => callText("quorven_recording"),
+    audioState: () => (audio.context ? audio.context.state : "none"),
     replay,
     trace(on) {
       call("quorven_trace", on ? 1 : 0);

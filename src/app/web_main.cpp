@@ -109,7 +109,11 @@ EMSCRIPTEN_KEEPALIVE void quorven_power_on() {
 EMSCRIPTEN_KEEPALIVE int quorven_frame(double nowMs) {
     if (powerOnWanted) powerOn();
     if (host.standAt != 0) return ended() ? game->frame.exitCode : standStep();
-    if (ended()) return game->frame.exitCode;
+    if (ended()) {
+        // A pad's A, Start or Back plays again, as a key or a click on the page does.
+        if (!host.padAsksToPlay()) return game->frame.exitCode;
+        powerOn();
+    }
     host.frameStarts();
     const std::uint64_t due = host.clockTime(nowMs, machine.time);
     while (!ended() && retraceStart(machine.nextRetrace) <= due)

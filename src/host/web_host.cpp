@@ -48,6 +48,13 @@ EM_BOOL onBlur(int, const EmscriptenFocusEvent*, void* user) {
     return false;
 }
 
+EM_BOOL onFocus(int, const EmscriptenFocusEvent*, void* user) {
+    // Back from another window (the page may have paused meanwhile): machine time goes on from
+    // where it stood.
+    hostOf(user).restartClock();
+    return false;
+}
+
 EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* event, void* user) {
     if (event->hidden) {
         hostOf(user).releaseAll();
@@ -62,6 +69,7 @@ EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* event, void* us
 void WebHost::attach() {
     const char* window = EMSCRIPTEN_EVENT_TARGET_WINDOW;
     emscripten_set_blur_callback(window, this, true, onBlur);
+    emscripten_set_focus_callback(window, this, true, onFocus);
     emscripten_set_visibilitychange_callback(this, true, onVisibility);
 }
 
@@ -69,7 +77,6 @@ void WebHost::beginRun(Machine& machine) {
     keys_.script = script;
     restartKeys(keys_);
     pending_.clear();
-    pads_ = WebGamepads{};
     clockStarted_ = false;
     newest_ = shown_ = 0;
     audio_.reset();
@@ -205,6 +212,15 @@ void WebHost::feedAudio(std::uint64_t settled) {
     audioBuffer_.resize(static_cast<std::size_t>(count));
     audioRender(*audio_, audioBuffer_.data(), count, static_cast<std::int64_t>(now * 1e6));
     if (deviceRate_ > 0) webAudioPost(audioBuffer_.data(), count);
+}
+
+bool WebHost::padAsksToPlay() {
+    const WebGamepads before = pads_;
+    pollGamepads();
+    for (std::size_t pad = 0; pad < pads_.down.size(); ++pad)
+        for (int input : {WEB_BUTTON_A, WEB_BUTTON_START, WEB_BUTTON_BACK})
+            if (pads_.down[pad][input] && !before.down[pad][input]) return true;
+    return false;
 }
 
 void WebHost::pollGamepads() {

@@ -41,8 +41,8 @@ struct WebHost : Host {
 
     // Listens to the page's focus and visibility (once).
     void attach();
-    // A new run: forgets held keys and the clock; the chip hears the card from now on (not when
-    // standing at a frame).
+    // A new run: forgets held keys and the clock (what the pads hold stays as read, so that only
+    // a new press is heard); the chip hears the card from now on (not when standing at a frame).
     void beginRun(Machine& machine);
 
     // The machine time the page's clock stands at (`nowMs`, performance.now()): the schedule
@@ -52,6 +52,10 @@ struct WebHost : Host {
     // The start of an animation frame on the clock: the pads are read (their changes go in at
     // the next retrace).
     void frameStarts() { pollGamepads(); }
+    // After the end of a run, on each animation frame: reads the pads and says whether A, Start
+    // or Back went down on one of them (the player wants another game). A button held when the
+    // next run powers on stays held, unheard, as a key held then does.
+    bool padAsksToPlay();
     // The end of an animation frame's steps: the sound of everything before the machine's time
     // goes to the page, and the newest screen is shown.
     void frameDone(Machine& machine);
@@ -67,7 +71,8 @@ struct WebHost : Host {
     void keyChange(std::uint16_t key, bool press);
     void pauseKey();
     void releaseAll();
-    // The tab is shown again: machine time goes on from where it stood.
+    // The tab is shown again, or the window has the focus again: machine time goes on from
+    // where it stood.
     void restartClock() { clockStarted_ = false; }
 
     bool replaying() const { return keyScriptPlaying(keys_); }

@@ -363,24 +363,74 @@ test("the keys recorded in the page replay natively to the same game", async () 
   await page.close();
 });
 
-test("losing the focus lets go of every held key; a bad ?frames says so and runs on the clock", async () => {
-  const { page, errors } = await playingPage();
-  await page.keyboard.down("ArrowUp");
-  await page.keyboard.down("Space");
-  await sleep(200);
-  await page.evaluate(() => window.dispatchEvent(new FocusEvent("blur")));
-  await sleep(200);
-  const script = await page.evaluate(() => window.quorven.recording());
-  const lines = script.trim().split("\n").map((line) => line.split(" ")[1]);
-  assert.deepEqual(lines, ["+up", "+space", "-up", "-space"]);
-  // The browser's own release after the focus came back sends nothing more.
-  await page.keyboard.up("ArrowUp");
-  await page.keyboard.up("Space");
-  await sleep(200);
-  assert.equal(await page.evaluate(() => window.quorven.recording()), script);
-  assert.deepEqual(errors, []);
-  await page.close();
+test("focus: another window or tab pauses and mutes the page, every held key let go; it goes on from there", async () => {
+  // [what takes the focus, the page's setting "Pause in the background", the game stops]
+  const cases = [["another window", true, true], ["another window", false, false], ["another tab", true, true]];
+  for (const [away, setting, stops] of cases) {
+    const { page, errors } = await playingPage();
+    if (!setting) await page.click("#pause-on-blur");
+    await page.keyboard.down("ArrowUp");
+    await page.keyboard.down("Space");
+    await waitFor(page, () => window.quorven.stats().audioRate, (rate) => rate > 0, "the sound");
+    await sleep(200);
+    const label = `${away}, ${setting ? "pausing" : "not pausing"}`;
+    let other = null;
+    if (away === "another window") {
+      await page.evaluate(() => window.dispatchEvent(new FocusEvent("blur")));
+    } else {
+      other = await chrome.browser.newPage();
+      await other.bringToFront();
+      await waitFor(page, () => document.visibilityState, (state) => state === "hidden", "hidden");
+    }
+    await sleep(150);
+    const at = await page.evaluate(() => window.quorven.stats().frame);
+    await sleep(500);
+    const meanwhile = await page.evaluate(() => ({
+      frames: window.quorven.stats().frame,
+      sound: window.quorven.audioState(),
+      status: document.getElementById("status").textContent,
+    }));
+    if (stops) {
+      assert.ok(meanwhile.frames - at <= 1, `${label}: ${meanwhile.frames - at} retraces while away`);
+      assert.equal(meanwhile.sound, "suspended", label);
+    } else {
+      assert.ok(meanwhile.frames - at > 20, `${label}: ${meanwhile.frames - at} retraces`);
+      assert.equal(meanwhile.sound, "running", label);
+    }
+    if (away === "another window" && setting) assert.match(meanwhile.status, /Paused while another window/);
+    if (other) {
+      await page.bringToFront();
+      await other.close();
+    } else {
+      await page.evaluate(() => window.dispatchEvent(new FocusEvent("focus")));
+    }
+    await sleep(300);
+    const back = await page.evaluate(() => ({ frames: window.quorven.stats().frame, sound: window.quorven.audioState() }));
+    assert.ok(back.frames - meanwhile.frames > 10 && back.frames - meanwhile.frames < 40,
+      `${label}: ${back.frames - meanwhile.frames} retraces in 300 ms after`);
+    assert.equal(back.sound, "running", label);
+    // The keys held went up once the page was left; the browser's own releases later send
+    // nothing more.
+    const script = await page.evaluate(() => window.quorven.recording());
+    const lines = script.trim().split("\n").map((line) => line.split(" ")[1]);
+    assert.deepEqual(lines, ["+up", "+space", "-up", "-space"], label);
+    await page.keyboard.up("ArrowUp");
+    await page.keyboard.up("Space");
+    await sleep(200);
+    assert.equal(await page.evaluate(() => window.quorven.recording()), script, label);
+    assert.notEqual((await page.evaluate(lastTrace)).state, undefined);
+    assert.deepEqual(errors, [], label);
+    if (!setting) {
+      // The setting is kept.
+      await page.reload({ waitUntil: "load" });
+      assert.equal(await page.$eval("#pause-on-blur", (box) => box.checked), false);
+      await page.click("#pause-on-blur");
+    }
+    await page.close();
+  }
+});
 
+test("a bad ?frames says so and runs on the clock", async () => {
   const bad = await openPage(chrome.browser, `${chrome.base}index.html?frames=0`);
   await waitFor(bad.page, () => window.quorven.stats().frame, (frame) => frame > 10, "frames on the clock");
   assert.match(await bad.page.$eval("#fault", (line) => line.textContent), /\?frames needs a whole number/);
@@ -424,23 +474,24 @@ test("a dropped key script replays from power-on; a malformed one only says wher
   await page.close();
 });
 
-test("a game pad's A starts the game and its D-pad steers", async () => {
-  // A standard pad whose buttons the test presses.
-  const fakePad = () => {
-    const buttons = Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 }));
-    const pad = { id: "test pad", index: 0, connected: true, mapping: "standard", timestamp: 0,
-      axes: [0, 0, 0, 0], buttons };
-    window.testPad = (index, pressed) => {
-      buttons[index] = { pressed, touched: pressed, value: pressed ? 1 : 0 };
-      pad.timestamp += 1;
-    };
-    window.testStick = (x, y) => {
-      pad.axes = [x, y, 0, 0];
-      pad.timestamp += 1;
-    };
-    navigator.getGamepads = () => [pad, null, null, null];
+// A pad whose buttons the test presses (window.testPad) and moves (window.testStick), with the
+// browser's mapping `mapping` ("standard", or "" for one the browser does not know).
+function fakePad(mapping) {
+  const buttons = Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 }));
+  const pad = { id: "test pad", index: 0, connected: true, mapping, timestamp: 0, axes: [0, 0, 0, 0], buttons };
+  window.testPad = (index, pressed) => {
+    buttons[index] = { pressed, touched: pressed, value: pressed ? 1 : 0 };
+    pad.timestamp += 1;
   };
-  const { page, errors } = await playingPage((p) => p.evaluateOnNewDocument(fakePad));
+  window.testStick = (x, y) => {
+    pad.axes = [x, y, 0, 0];
+    pad.timestamp += 1;
+  };
+  navigator.getGamepads = () => [pad, null, null, null];
+}
+
+test("a game pad's A starts the game and its D-pad steers", async () => {
+  const { page, errors } = await playingPage((p) => p.evaluateOnNewDocument(fakePad, "standard"));
   const press = async (index, ms) => {
     await page.evaluate((i) => window.testPad(i, true), index);
     await sleep(ms);
@@ -460,6 +511,42 @@ test("a game pad's A starts the game and its D-pad steers", async () => {
   assert.ok(left.x < down.x, `left: ${JSON.stringify([down, left])}`);
   assert.deepEqual(errors, []);
   await page.close();
+});
+
+test("after the end a pad's A, Start or Back plays again, whatever the pad's mapping", async () => {
+  const A = 0, BACK = 8, START = 9;
+  // [how the game ends, the button that plays again, the pad's mapping]
+  const rows = [
+    ["Esc", A, "standard"], ["Esc", START, "standard"], ["Esc", BACK, "standard"],
+    ["Back", A, "standard"], ["Back", START, ""], ["Back", BACK, ""],
+  ];
+  for (const [end, button, mapping] of rows) {
+    const label = `${end}, then ${{ [A]: "A", [START]: "Start", [BACK]: "Back" }[button]} (mapping "${mapping}")`;
+    const { page, errors } = await playingPage((p) => p.evaluateOnNewDocument(fakePad, mapping));
+    const press = async (index, ms) => {
+      await page.evaluate((i) => window.testPad(i, true), index);
+      await sleep(ms);
+      await page.evaluate((i) => window.testPad(i, false), index);
+    };
+    if (end === "Esc") await hold(page, "Escape", 100);
+    else await press(BACK, 100);
+    await waitFor(page, () => document.getElementById("status").textContent, (text) => /has ended/.test(text),
+      `${label}: the end`);
+    await sleep(200);
+    await page.evaluate((i) => window.testPad(i, true), button);
+    await waitFor(page, lastTrace, (pass) => pass && pass.retrace < 30, `${label}: a fresh start`);
+    await sleep(200);
+    await page.evaluate((i) => window.testPad(i, false), button);
+    await sleep(200);
+    // The press that powered on is not the new run's: no fire on the title, no Esc.
+    assert.equal(await page.evaluate(() => window.quorven.recording()), "", label);
+    assert.equal((await page.evaluate(lastTrace)).state, 0, label);
+    // The pad is the new run's.
+    await press(A, 150);
+    await waitFor(page, lastTrace, (p) => p.state === 1, `${label}: the game to start`);
+    assert.deepEqual(errors, [], label);
+    await page.close();
+  }
 });
 
 test("on a touch screen, the pad and buttons sit beside the picture and play the game", async () => {
