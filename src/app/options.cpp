@@ -254,13 +254,11 @@ std::vector<NamedOutput> outputsOf(const Options& options) {
     return outputs;
 }
 
-std::string usageText() {
-    std::string text = R"(Usage: quorven [OPTION]...
-       quorven --export-data DIR
-A horizontally scrolling shoot-'em-up for a VGA PC with an OPL2 FM chip.
+namespace {
 
-Options:
-)";
+// The table of options, one line each.
+std::string optionsHelp() {
+    std::string text;
     constexpr std::size_t HELP_COLUMN = 26;
     for (const CommandOption& option : OPTIONS) {
         std::string line = "  ";
@@ -272,7 +270,12 @@ Options:
         line.resize(std::max(line.size() + 1, HELP_COLUMN), ' ');
         text += line + std::string(option.help) + "\n";
     }
-    text += R"(
+    return text;
+}
+
+// The outputs, the states and the key scripts.
+std::string filesHelp() {
+    std::string text = R"(
 An option's value may follow it (--scale 3) or be joined to it (--scale=3).
 Every output is written beside its name, and all are moved into place together
 once complete: a run that is refused or fails (exit status 2) leaves the files
@@ -295,6 +298,20 @@ A state file that is not whole and of this build is refused (exit status 2).
             " key bytes in one retrace; a bytes event sends at most " +
             std::to_string(MAX_EVENT_BYTES) +
             " bytes.\nsc:XX names a key by its make code, 00 to 7F (-sc:XX sends its release).\n";
+    return text;
+}
+
+}  // namespace
+
+std::string usageText() {
+    std::string text = R"(Usage: quorven [OPTION]...
+       quorven --export-data DIR
+A horizontally scrolling shoot-'em-up for a VGA PC with an OPL2 FM chip.
+
+Options:
+)";
+    text += optionsHelp();
+    text += filesHelp();
     text += R"(
 Game keys (the defaults; the settings file can bind others, and controller
 buttons): cursor keys or keypad 8/4/6/2 steer, Ctrl starts a game and fires,

@@ -65,10 +65,9 @@ bool parseBytes(std::string_view list, KeyEvent& event, std::string& fault) {
     return true;
 }
 
-}  // namespace
-
-bool parseKeyScriptLine(KeyScriptParser& parser, std::string_view line, KeyScriptError& error) {
-    error.line = ++parser.line;
+// The line's words, once the limits are checked and the byte-order mark and comment are gone.
+bool lineWords(KeyScriptParser& parser, std::string_view line, KeyScriptError& error,
+               std::vector<std::string_view>& fields) {
     parser.bytesRead += line.size() + 1;
     if (parser.bytesRead > KEY_SCRIPT_MAX_BYTES + 1) {
         error.line = 0;
@@ -85,42 +84,66 @@ bool parseKeyScriptLine(KeyScriptParser& parser, std::string_view line, KeyScrip
         line.remove_prefix(BYTE_ORDER_MARK.size());
     std::size_t hash = line.find('#');
     if (hash != std::string_view::npos) line = line.substr(0, hash);
-    std::vector<std::string_view> fields = splitWords(line);
-    if (fields.empty()) return true;
-    std::uint64_t retrace;
-    if (!parseRetrace(fields[0], retrace)) {
-        error.fault = "expected a retrace number, got \"" + printable(fields[0]) + "\"";
+    fields = splitWords(line);
+    return true;
+}
+
+// The line's retrace: a number from 1 on, not before the retrace of an earlier line.
+bool lineRetrace(const KeyScriptParser& parser, std::string_view word, std::uint64_t& retrace,
+                 std::string& fault) {
+    if (!parseRetrace(word, retrace)) {
+        fault = "expected a retrace number, got \"" + printable(word) + "\"";
         return false;
     }
     if (retrace == 0) {
         // Retraces are counted from 1: the first pass of the frame loop starts at retrace 1.
-        error.fault = "retrace 0 does not exist; the first retrace is 1";
+        fault = "retrace 0 does not exist; the first retrace is 1";
         return false;
     }
     if (retrace < parser.lastRetrace) {
-        error.fault = "retrace " + std::to_string(retrace) + " comes before retrace " +
-                      std::to_string(parser.lastRetrace) + " of an earlier line";
+        fault = "retrace " + std::to_string(retrace) + " comes before retrace " +
+                std::to_string(parser.lastRetrace) + " of an earlier line";
         return false;
     }
-    KeyEvent event;
+    return true;
+}
+
+// The event of a line's words after its retrace: "+KEY", "-KEY" or "bytes XX,YY,...".
+bool lineEvent(const std::vector<std::string_view>& fields, std::uint64_t retrace, KeyEvent& event,
+               std::string& fault) {
     if (fields.size() == 3 && fields[1] == "bytes") {
         event.retrace = retrace;
-        if (!parseBytes(fields[2], event, error.fault)) return false;
-    } else if (fields.size() == 2 && fields[1].size() >= 2 &&
-               (fields[1][0] == '+' || fields[1][0] == '-')) {
-        std::optional<std::uint16_t> key = keyByName(fields[1].substr(1));
+        return parseBytes(fields[2], event, fault);
+    }
+    if (fields.size() == 2 && fields[1].size() >= 2 &&
+        (fields[1][0] == '+' || fields[1][0] == '-')) {
+        std::string_view name = fields[1].substr(1);
+        std::optional<std::uint16_t> key = keyByName(name);
         if (!key) {
-            std::string_view name = fields[1].substr(1);
-            error.fault = "unknown key \"" + printable(name) + "\"";
+            fault = "unknown key \"" + printable(name) + "\"";
             // sc:80 and above are release codes: a release is written -sc:XX.
-            if (name.substr(0, 3) == "sc:") error.fault += " (sc:XX takes a make code, 00 to 7F)";
+            if (name.substr(0, 3) == "sc:") fault += " (sc:XX takes a make code, 00 to 7F)";
             return false;
         }
         event = makeKeyEvent(retrace, *key, fields[1][0] == '+');
-    } else {
-        error.fault = "expected \"R +KEY\", \"R -KEY\" or \"R bytes XX,YY,...\"";
-        return false;
+        return true;
     }
+    fault = "expected \"R +KEY\", \"R -KEY\" or \"R bytes XX,YY,...\"";
+    return false;
+}
+
+}  // namespace
+
+bool parseKeyScriptLine(KeyScriptParser& parser, std::string_view line, KeyScriptError& error) {
+    error.line = ++parser.line;
+    std::vector<std::string_view> fields;
+    if (!lineWords(parser, line, error, fields)) return false;
+    if (fields.empty()) return true;
+    std::uint64_t retrace;
+    KeyEvent event;
+    if (!lineRetrace(parser, fields[0], retrace, error.fault) ||
+        !lineEvent(fields, retrace, event, error.fault))
+        return false;
     if (retrace != parser.lastRetrace) parser.retraceBytes = 0;
     parser.retraceBytes += event.length;
     if (parser.retraceBytes > KEY_SCRIPT_BYTES_PER_RETRACE) {
