@@ -1,22 +1,34 @@
-// Little-endian 16- and 32-bit fields in byte blocks: the byte order of every table, module and
-// capture the program reads or writes. Constant-evaluable, so that build-time tables decode at
-// compile time.
+// Little-endian fields in byte blocks: the byte order of every table, module, capture and state
+// file the program reads or writes. Constant-evaluable, so that build-time tables decode at
+// compile time; a compiler turns each into one load or store on a little-endian machine.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
-constexpr std::uint16_t readLe16(const std::uint8_t* at) {
-    return static_cast<std::uint16_t>(at[0] | (at[1] << 8));
+// The little-endian value of sizeof(T) bytes at `at`, and the bytes of one.
+template <typename T>
+constexpr T loadLittleEndian(const std::uint8_t* at) {
+    T v = 0;
+    for (std::size_t i = sizeof(T); i-- > 0;)
+        v = static_cast<T>((v << 8) | at[i]);
+    return v;
 }
-constexpr std::uint32_t readLe32(const std::uint8_t* at) {
-    return readLe16(at) | (static_cast<std::uint32_t>(readLe16(at + 2)) << 16);
+template <typename T>
+constexpr void storeLittleEndian(std::uint8_t* at, T v) {
+    for (std::size_t i = 0; i < sizeof(T); ++i)
+        at[i] = static_cast<std::uint8_t>(v >> (8 * i));
 }
 
+constexpr std::uint16_t readLe16(const std::uint8_t* at) {
+    return loadLittleEndian<std::uint16_t>(at);
+}
+constexpr std::uint32_t readLe32(const std::uint8_t* at) {
+    return loadLittleEndian<std::uint32_t>(at);
+}
 constexpr void writeLe16(std::uint8_t* at, std::uint16_t value) {
-    at[0] = static_cast<std::uint8_t>(value & 0xFF);
-    at[1] = static_cast<std::uint8_t>(value >> 8);
+    storeLittleEndian(at, value);
 }
 constexpr void writeLe32(std::uint8_t* at, std::uint32_t value) {
-    writeLe16(at, static_cast<std::uint16_t>(value & 0xFFFF));
-    writeLe16(at + 2, static_cast<std::uint16_t>(value >> 16));
+    storeLittleEndian(at, value);
 }

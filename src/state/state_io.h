@@ -10,19 +10,7 @@
 #include <string>
 #include <type_traits>
 
-// The little-endian value of sizeof(T) bytes at `at`, and the bytes of one.
-template <typename T>
-T loadLittleEndian(const std::uint8_t* at) {
-    T v = 0;
-    for (std::size_t i = sizeof(T); i-- > 0;)
-        v = static_cast<T>((v << 8) | at[i]);
-    return v;
-}
-template <typename T>
-void storeLittleEndian(std::uint8_t* at, T v) {
-    for (std::size_t i = 0; i < sizeof(T); ++i)
-        at[i] = static_cast<std::uint8_t>(v >> (8 * i));
-}
+#include "core/little_endian.h"
 
 // Counts the bytes a walk would write.
 struct StateSizer {
