@@ -1,6 +1,7 @@
 # The two WebAssembly programs, each one self-contained .js file with the module inside:
-#   quorven-node.js  the headless command line under Node.js, reading and writing real files,
-#                    stepped in batches from its JavaScript side (app/node_driver.js);
+#   quorven-node.js  the headless command line under Node.js, reading and writing real files as
+#                    the native program does (app/node_files.js), stepped in batches from its
+#                    JavaScript side (app/node_driver.js);
 #   quorven.js       the game for the page in web/, stepped on the page's animation frames.
 # Both are built for WebAssembly SIMD (the background's byte-add compose loop is most of a pass
 # without it) and with WebAssembly's own exceptions (the program's exit unwinds; emulated in
@@ -14,9 +15,11 @@ add_executable(quorven-node app/node_main.cpp)
 target_link_libraries(quorven-node PRIVATE quorven_app)
 target_link_options(quorven-node PRIVATE ${QUORVEN_WEB_COMMON} -sENVIRONMENT=node -sNODERAWFS=1
                     -sEXIT_RUNTIME=1 "-sEXPORTED_FUNCTIONS=${node_exports}"
+                    "SHELL:--pre-js ${CMAKE_CURRENT_SOURCE_DIR}/app/node_files.js"
                     "SHELL:--pre-js ${CMAKE_CURRENT_SOURCE_DIR}/app/node_driver.js")
-set_target_properties(quorven-node PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}"
-                      SUFFIX ".js" LINK_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/app/node_driver.js")
+set_target_properties(
+    quorven-node PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}" SUFFIX ".js"
+    LINK_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/app/node_files.js;${CMAKE_CURRENT_SOURCE_DIR}/app/node_driver.js")
 
 set(QUORVEN_WEB_EXPORTS _main _malloc _free _quorven_frame _quorven_power_on _quorven_retrace
     _quorven_recording _quorven_replay _quorven_key _quorven_page_key _quorven_game_state

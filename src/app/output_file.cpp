@@ -10,7 +10,23 @@
 
 #include "host/printable_text.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace {
+
+#ifdef __EMSCRIPTEN__
+// The C library's getpid is a constant under Node.js: the process's own id, that two runs at
+// once name their temporary files apart.
+// clang-format off
+EM_JS(int, processId, (), { return typeof process == "object" ? process.pid : 0; });
+// clang-format on
+#else
+int processId() {
+    return static_cast<int>(::getpid());
+}
+#endif
 
 constexpr int MAX_LINK_HOPS = 40;  // as the kernel's own limit on a path's links
 // In the same words in every build (the C library of the Node.js build says "symbolic link loop").
@@ -33,7 +49,7 @@ int descriptorNamed(const std::string& path) {
     for (int n = 0; n < 3; ++n)
         if (path == STANDARD[n]) return n;
     const std::string prefixes[] = {"/dev/fd/", "/proc/self/fd/", "/proc/thread-self/fd/",
-                                    "/proc/" + std::to_string(::getpid()) + "/fd/"};
+                                    "/proc/" + std::to_string(processId()) + "/fd/"};
     for (const std::string& prefix : prefixes) {
         if (!startsWith(path, prefix)) continue;
         std::string_view number = std::string_view(path).substr(prefix.size());
@@ -205,7 +221,7 @@ bool openOutput(OutputFile& out, const OutputTarget& target, std::string& error)
     int fd = -1;
     for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
         std::string suffix =
-            ".quorven-" + std::to_string(::getpid()) + "-" + std::to_string(temporaryCounter++);
+            ".quorven-" + std::to_string(processId()) + "-" + std::to_string(temporaryCounter++);
         temporary = folderOf(target.finalPath) + "/." + leafOf(target.finalPath) + suffix;
         fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno == ENAMETOOLONG) {

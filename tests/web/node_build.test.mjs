@@ -140,3 +140,49 @@ test("SIGHUP, SIGINT and SIGTERM finish every output, as natively", async () => 
     }
   }
 });
+
+// A shell line run with $Q as each build, in a folder of its own: its exit status, what the
+// program said, and the files it left.
+function shell(program, line) {
+  const folder = mkdtempSync(join(work, `${program}-shell-`));
+  const quorven = program === "native" ? NATIVE : `${process.execPath} ${NODE_BUILD}`;
+  const ran = spawnSync("bash", ["-c", line], { cwd: folder, encoding: "utf8", env: { ...process.env, Q: quorven } });
+  const files = Object.fromEntries(readdirSync(folder).map((name) => [name, readFileSync(join(folder, name))]));
+  return { code: ran.status, err: ran.stderr, files };
+}
+
+test("pipes, FIFOs, closed standard streams and the longest names as natively", () => {
+  const longName = "a".repeat(254);
+  const cases = [
+    // The reader of standard output goes away: a write fault of that output.
+    ["stdout to a pipe closed early", "$Q --headless --frames 300 --trace /dev/stdout | head -c 100 >/dev/null; exit ${PIPESTATUS[0]}", 2],
+    ["a trace into a FIFO", "mkfifo f; cat f > got & $Q --headless --frames 30 --trace f; s=$?; wait; rm f; exit $s", 0],
+    ["a key script from a FIFO", "mkfifo k; printf '3 +ctrl\\n40 +esc\\n' > k & $Q --headless --input k --trace t.jsonl; s=$?; rm k; exit $s", 0],
+    ["a WAV into a FIFO is refused", "mkfifo f; (cat f >/dev/null &); $Q --headless --frames 30 --wav f; s=$?; rm f; exit $s", 2],
+    ["--help with standard output closed", "$Q --help >&-", 2],
+    ["a trace to /dev/stderr with it closed", "$Q --headless --frames 5 --trace /dev/stderr 2>&-", 2],
+    ["--help into /dev/null", "$Q --help >/dev/null", 0],
+    ["a name of 254 bytes", `$Q --headless --frames 5 --trace ${longName}`, 0],
+  ];
+  for (const [what, line, code] of cases) {
+    const native = shell("native", line);
+    const node = shell("node", line);
+    assert.equal(native.code, code, `native, ${what}: ${native.err}`);
+    assert.equal(node.code, native.code, `${what}: ${node.err}`);
+    assert.equal(node.err, native.err, what);
+    assert.deepEqual(Object.keys(node.files).sort(), Object.keys(native.files).sort(), what);
+    for (const name of Object.keys(native.files))
+      assert.ok(node.files[name].equals(native.files[name]), `${what}: ${name} differs`);
+  }
+});
+
+test("two runs at once write temporary files of their own", async () => {
+  const folder = mkdtempSync(join(work, "temporary-"));
+  const children = [0, 1].map(() => spawn(process.execPath, [NODE_BUILD, "--headless", "--frames", "100000000",
+    "--trace", "t.jsonl"], { cwd: folder }));
+  await new Promise((started) => setTimeout(started, 700));
+  const names = readdirSync(folder).sort();
+  for (const child of children) child.kill("SIGTERM");
+  await Promise.all(children.map((child) => new Promise((ended) => child.on("exit", ended))));
+  assert.deepEqual(names, children.map((child) => `.t.jsonl.quorven-${child.pid}-0`).sort());
+});
