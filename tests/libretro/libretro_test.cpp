@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <regex>
 
@@ -285,6 +286,7 @@ TEST(Install, PutsTheCoreAndItsInfoWhereRetroArchLooks) {
     for (const auto& [name, value] : expected)
         EXPECT_EQ(fields[name], value) << name;
     EXPECT_FALSE(fields["authors"].empty());
+    std::filesystem::remove_all(prefix);
 }
 
 std::vector<std::uint8_t> saveCore() {
@@ -458,6 +460,7 @@ TEST(CoreStates, AreTheProgramsStateFiles) {
         EXPECT_EQ(fromNative.sound, onward.sound);
     }
     stopCore();
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

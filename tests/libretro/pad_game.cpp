@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 
 #include "frame/program.h"
@@ -83,6 +84,7 @@ HeadlessGame playHeadless(const std::string& script, const std::vector<std::uint
     WavFile wav;
     EXPECT_TRUE(readWav(readFile(dir + "/game.wav"), wav));
     game.wav = wav.samples;
+    std::filesystem::remove_all(dir);
     return game;
 }
 

@@ -181,6 +181,7 @@ class RetroArch : public testing::Test {
         EXPECT_TRUE(std::equal(run.left.begin(), run.left.end(),
                                headless.wav.begin() + static_cast<std::ptrdiff_t>(from)));
         log = run.log;
+        std::filesystem::remove_all(dir);
     }
 
     std::string log;
@@ -210,6 +211,7 @@ TEST_F(RetroArch, MovieFromTheProgramsStateGoesOnAsTheKeyScript) {
     std::string native = readFile(dir + "/game.state");
     ASSERT_GT(native.size(), core().serializeSize());
     expectTheKeyScriptsGame(native.substr(0, core().serializeSize()), SAVED + 1);
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
