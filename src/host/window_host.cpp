@@ -284,6 +284,10 @@ void WindowHost::present(Machine& machine, std::uint64_t k) {
     ++presents_;
     auto before = std::chrono::steady_clock::now();
     picturePresent(picture_, videoMemory(machine), machine.vga.dac.data());
+    if (firstPresentNs_ == 0)
+        firstPresentNs_ = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                              std::chrono::system_clock::now().time_since_epoch())
+                              .count();
     if (!picture_.vsync || picture_.direct || !clockStarted_) return;
     // A present that waited returned at a refresh: the display's clock, in machine time.
     auto after = std::chrono::steady_clock::now();
@@ -349,10 +353,15 @@ void WindowHost::waitUntil(Machine& machine, std::uint64_t t) {
 
 void WindowHost::close() {
     if (std::getenv("QUORVEN_PRESENT_STATS") && retraces_ != 0)
-        std::fprintf(
-            stderr, "quorven: presented %llu of %llu retraces (%s, display at %d Hz)\n",
-            static_cast<unsigned long long>(presents_), static_cast<unsigned long long>(retraces_),
-            PRESENTATION_NAMES[static_cast<std::size_t>(presentation_)].data(), refreshHz_);
+        std::fprintf(stderr,
+                     "quorven: presented %llu of %llu retraces (%s, display at %d Hz, drawn %s); "
+                     "the first at %lld.%09lld\n",
+                     static_cast<unsigned long long>(presents_),
+                     static_cast<unsigned long long>(retraces_),
+                     PRESENTATION_NAMES[static_cast<std::size_t>(presentation_)].data(), refreshHz_,
+                     picture_.direct ? "in software" : "by the renderer",
+                     static_cast<long long>(firstPresentNs_ / 1000000000),
+                     static_cast<long long>(firstPresentNs_ % 1000000000));
     keepVolume();
     soundClose(sound_);
     inputClose(input_);

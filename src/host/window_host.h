@@ -101,6 +101,7 @@ struct WindowHost : Host {
     int refreshHz_ = 0;                                // as SDL reports it (0: unknown)
     RefreshClock refresh_;
     std::uint64_t retraces_ = 0, presents_ = 0;  // for QUORVEN_PRESENT_STATS
+    std::int64_t firstPresentNs_ = 0;  // the wall clock at the first present (for the statistics)
 
     bool openVideo();
     [[noreturn]] void lostWhileOpening();

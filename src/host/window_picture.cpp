@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "host/display_watch.h"
+#include "host/graphics_probe.h"
 #include "host/quiet_stderr.h"
 
 namespace {
@@ -30,17 +31,15 @@ Uint32 rendererFlags(const WindowPicture& picture) {
     return picture.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
 }
 
-// The window's own pixels, written through the display server's shared memory, in place of the
-// renderer: only where they hold 32-bit RGB as the picture is made.
+// The window's own pixels, written through the display server's shared memory, in place of a
+// renderer: only where they hold 32-bit RGB as the picture is made. Never through a texture of
+// an OpenGL renderer (SDL's way of giving a window its pixels where one is at hand), which would
+// load OpenGL for nothing.
 bool useWindowSurface(WindowPicture& picture) {
-    SDL_DestroyRenderer(picture.renderer);
-    picture.renderer = nullptr;
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_Surface* surface = SDL_GetWindowSurface(picture.window);
     Uint32 format = surface ? surface->format->format : 0u;
-    if (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888) return true;
-    picture.renderer = SDL_CreateRenderer(picture.window, -1, rendererFlags(picture));
-    return false;
+    return format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888;
 }
 
 void presentRendered(WindowPicture& picture, const std::uint8_t* videoMemory,
@@ -115,12 +114,21 @@ bool pictureOpen(WindowPicture& picture, std::string& reason) {
         SDL_CreateWindow("Quorven", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 320 * factor,
                          240 * factor, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
     if (picture.window) watchWindow(picture.window);
-    {
+    // Without a graphics card, straight into the window's pixels with no renderer made at all;
+    // else a renderer, unless it turns out to draw in software after all.
+    if (picture.window && drawsWithoutGraphicsCard(picture.window) && useWindowSurface(picture))
+        picture.direct = true;
+    if (picture.window && !picture.direct) {
         QuietStderr quiet;  // OpenGL drivers that are looked for and not there say so
-        if (picture.window)
-            picture.renderer = SDL_CreateRenderer(picture.window, -1, rendererFlags(picture));
-        if (picture.renderer && drawsInSoftware(picture.renderer) && useWindowSurface(picture))
-            picture.direct = true;
+        picture.renderer = SDL_CreateRenderer(picture.window, -1, rendererFlags(picture));
+        if (picture.renderer && drawsInSoftware(picture.renderer)) {
+            SDL_DestroyRenderer(picture.renderer);
+            picture.renderer = nullptr;
+            if (useWindowSurface(picture))
+                picture.direct = true;
+            else
+                picture.renderer = SDL_CreateRenderer(picture.window, -1, rendererFlags(picture));
+        }
     }
     if (picture.renderer && !picture.direct)
         picture.screen = SDL_CreateTexture(picture.renderer, SDL_PIXELFORMAT_ARGB8888,
