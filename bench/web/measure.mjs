@@ -1,8 +1,8 @@
 // Figures of the WebAssembly build, printed as a table (they are measured, never asserted):
 //   the site's size, raw and gzipped; the time from navigation to the first frame in headless
 //   Chromium, and to standing at ?frames=1500 without the clock; the Node.js build's headless
-//   speed against the native one on a 6,000-retrace scripted game; the page's CPU use while the
-//   game plays at 70 Hz.
+//   speed against the native one on a 6,000-retrace scripted game and on the benchmark's busy
+//   game; the page's CPU use while the game plays at 70 Hz, and its main-thread time a retrace.
 // Run after scripts/build-web.sh and a native build: node bench/web/measure.mjs
 import { spawnSync } from "node:child_process";
 import { mkdtempSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from "node:fs";
@@ -49,6 +49,49 @@ console.log(`6,000 retraces  native ${native.toFixed(3)} s (${Math.round(6000 / 
   `Node.js ${node.toFixed(3)} s (${Math.round(6000 / node)} retraces/s, ${(node / native).toFixed(2)}x); ` +
   `Node.js start-up and one retrace ${nodeStart.toFixed(3)} s`);
 
+// ---- The busy game, Node.js against native: the benchmark's busy game (bench/busy_play_bench.cpp,
+// the same key script from the same generator) made ten times as long, so that start-up weighs
+// little; the two builds run one after the other, once each.
+function busyKeyScript(retraces) {
+  const keys = ["ctrl", "alt", "up", "down", "left", "right"];
+  let state = 12345;
+  const next = (bound) => {
+    state = (Math.imul(state, 1103515245) + 12345) >>> 0;
+    return (state >>> 16) % bound;
+  };
+  let script = "";
+  const held = [false, false, false, false, false, false];
+  for (let r = 2; r + 50 < retraces;) {
+    const vertical = next(3), horizontal = next(3);
+    const want = [next(10) < 8, next(5) === 0, vertical === 1, vertical === 2, horizontal === 1, horizontal === 2];
+    for (let k = 0; k < 6; ++k)
+      if (want[k] !== held[k]) {
+        script += `${r} ${want[k] ? "+" : "-"}${keys[k]}\n`;
+        held[k] = want[k];
+      }
+    const length = 4 + next(40);
+    if (next(12) === 0 && length > 4) script += `${r + 1} +space\n${r + 3} -space\n`;
+    r += length;
+  }
+  return script + `${retraces} +esc\n`;
+}
+const BUSY_RETRACES = 200000;
+writeFileSync(join(work, "busy.keys"), busyKeyScript(BUSY_RETRACES));
+function timeOnce(command, args) {
+  const start = process.hrtime.bigint();
+  const result = spawnSync(command, args, { cwd: work });
+  if (result.status !== 0) throw new Error(`${command} failed: ${result.stderr}`);
+  return Number(process.hrtime.bigint() - start) / 1e9;
+}
+const busy = ["--headless", "--input", "busy.keys"];
+const busyNative = timeOnce(join(ROOT, "build/quorven"), busy);
+const busyNode = timeOnce(process.execPath, [join(ROOT, "build-web/quorven-node.js"), ...busy]);
+const nativeStart = timeOnce(join(ROOT, "build/quorven"), empty);
+console.log(`busy game       ${BUSY_RETRACES} retraces: native ${busyNative.toFixed(3)} s, Node.js ` +
+  `${busyNode.toFixed(3)} s: ${(busyNode / busyNative).toFixed(2)}x; less start-up (native ` +
+  `${nativeStart.toFixed(3)} s, Node.js ${nodeStart.toFixed(3)} s) ` +
+  `${((busyNode - nodeStart) / (busyNative - nativeStart)).toFixed(2)}x`);
+
 // ---- In the browser
 const [windowWidth, windowHeight] = (process.env.QUORVEN_MEASURE_WINDOW || "1280x800").split("x").map(Number);
 const chrome = await startBrowser({ width: windowWidth, height: windowHeight });
@@ -94,13 +137,18 @@ for (const [label, keys] of [["title screen", []], ["playing", ["Control"]]]) {
   await sleep(2000);
   const metric = async () => Object.fromEntries((await cdp.send("Performance.getMetrics")).metrics
     .map((m) => [m.name, m.value]));
-  const [m0, c0, f0, t0] = [await metric(), chromiumTicks(), await page.evaluate(() => window.quorven.stats().frame), Date.now()];
+  const stats = () => page.evaluate(() => window.quorven.stats());
+  const [m0, c0, s0, t0] = [await metric(), chromiumTicks(), await stats(), Date.now()];
   await sleep(10000);
-  const [m1, c1, f1, t1] = [await metric(), chromiumTicks(), await page.evaluate(() => window.quorven.stats().frame), Date.now()];
+  const [m1, c1, s1, t1] = [await metric(), chromiumTicks(), await stats(), Date.now()];
   const seconds = (t1 - t0) / 1000;
+  // The page's own figure: the time its animation frames spend stepping the program, for each
+  // retrace they step through.
+  const perRetrace = (s1.steppingMs - s0.steppingMs) / (s1.retracesStepped - s0.retracesStepped);
   console.log(`CPU, ${label.padEnd(12)} main thread ${(100 * (m1.TaskDuration - m0.TaskDuration) / seconds).toFixed(1)} %` +
     ` (script ${(100 * (m1.ScriptDuration - m0.ScriptDuration) / seconds).toFixed(1)} %), all Chromium processes ` +
-    `${(100 * (c1 - c0) / seconds).toFixed(1)} % of one core; ${((f1 - f0) / seconds).toFixed(2)} retraces/s`);
+    `${(100 * (c1 - c0) / seconds).toFixed(1)} % of one core; ${((s1.frame - s0.frame) / seconds).toFixed(2)} retraces/s; ` +
+    `stepping ${perRetrace.toFixed(3)} ms a retrace`);
   await page.close();
 }
 await chrome.close();

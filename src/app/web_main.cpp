@@ -115,7 +115,7 @@ EMSCRIPTEN_KEEPALIVE int quorven_frame(double nowMs) {
         powerOn();
     }
     host.frameStarts();
-    const std::uint64_t due = host.clockTime(nowMs, machine.time);
+    const std::uint64_t due = host.clockTime(nowMs, retraceStart(machine.nextRetrace));
     while (!ended() && retraceStart(machine.nextRetrace) <= due)
         stepProgram(*game);
     host.frameDone(machine);

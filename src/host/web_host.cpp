@@ -170,10 +170,10 @@ void WebHost::present() {
     shown_ = newest_;
 }
 
-std::uint64_t WebHost::clockTime(double nowMs, std::uint64_t machineTime) {
-    const double machineMs = static_cast<double>(machineTime) / 1000.0;
-    if (!clockStarted_ || nowMs - (originMs_ + machineMs) > MAX_LAG_MS) {
-        originMs_ = nowMs - machineMs;
+std::uint64_t WebHost::clockTime(double nowMs, std::uint64_t nextRetraceAt) {
+    const double dueMs = static_cast<double>(nextRetraceAt) / 1000.0;
+    if (!clockStarted_ || nowMs - (originMs_ + dueMs) > MAX_LAG_MS) {
+        originMs_ = nowMs - dueMs;
         clockStarted_ = true;
     }
     return static_cast<std::uint64_t>(std::max(0.0, (nowMs - originMs_) * 1000.0));

@@ -45,10 +45,11 @@ struct WebHost : Host {
     // a new press is heard); the chip hears the card from now on (not when standing at a frame).
     void beginRun(Machine& machine);
 
-    // The machine time the page's clock stands at (`nowMs`, performance.now()): the schedule
-    // starts at the first call after beginRun or restartClock, and afresh whenever the machine
-    // (at `machineTime`) has fallen further behind than a stalled tab would.
-    std::uint64_t clockTime(double nowMs, std::uint64_t machineTime);
+    // The machine time the page's clock stands at (`nowMs`, performance.now()). The schedule
+    // starts with the machine's next retrace (at `nextRetraceAt`) due at once, at the first call
+    // after beginRun or restartClock, and again whenever the machine has fallen further behind
+    // than a stalled tab would.
+    std::uint64_t clockTime(double nowMs, std::uint64_t nextRetraceAt);
     // The start of an animation frame on the clock: the pads are read (their changes go in at
     // the next retrace).
     void frameStarts() { pollGamepads(); }
