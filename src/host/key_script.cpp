@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "host/key_names.h"
 #include "host/printable_text.h"
 
 namespace {
