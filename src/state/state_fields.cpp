@@ -572,6 +572,8 @@ void walkHeldKeys(Io& io, HeldKeys& held) {
     for (int i = 0; i < held.count; ++i)
         for (int j = 0; j < i; ++j)
             if (held.keys[i] == held.keys[j]) io.fail("a key held twice");
+    for (int i = held.count; i < MAX_HELD_KEYS; ++i)
+        if (held.keys[i] != 0) io.fail("a held-key place past the count that is not empty");
 }
 
 bool cloudMapsMadeIn(const CloudMaps& clouds) {

@@ -227,7 +227,7 @@ bool loadBytes(std::span<const std::uint8_t> bytes, bool historyToo, Game& game,
                StateKeys& keys, std::string& error) {
     const std::size_t fixed = stateFixedSize();
     const std::size_t magicBytes = std::min(bytes.size(), STATE_MAGIC_SIZE);
-    if (std::memcmp(bytes.data(), STATE_MAGIC, magicBytes) != 0) {
+    if (magicBytes > 0 && std::memcmp(bytes.data(), STATE_MAGIC, magicBytes) != 0) {
         error = "not a Quorven state";
         return false;
     }
