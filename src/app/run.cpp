@@ -247,10 +247,10 @@ int finishOutputs(const Options& options, RunOutputs& outputs, RunObserver& obse
 }
 #endif
 
-// Builds the host the options ask for and powers the machine on in it.
-void startGame(ActiveRun& run) {
+// The host the options ask for: the headless one, or the window host when it loads (without it
+// the program finds no VGA, and says why at the end).
+Host* chooseHost(ActiveRun& run) {
     const Options& options = run.options;
-    Host* host = &run.headless;
     if (options.headless) {
         run.headless.keys.script = run.events;
         run.headless.frames = options.frames;
@@ -280,7 +280,7 @@ void startGame(ActiveRun& run) {
             window->screenshotWriter = writeScreenshot;
             window->endRun = endRunNow;
             window->stopSignal = stopSignal;
-            host = window;
+            return window;
         } else {
             // Without its window host the program finds no VGA, and says why at the end.
             run.headless.vga = false;
@@ -290,6 +290,13 @@ void startGame(ActiveRun& run) {
         run.headless.vga = false;
 #endif
     }
+    return &run.headless;
+}
+
+// Powers the machine on in `host`, or puts the loaded one into it, with the chip and the
+// captures attached.
+void powerOn(ActiveRun& run, Host* host) {
+    const Options& options = run.options;
     if (run.loaded) {
         // The state holds the machine as it stood: only its body is new.
         run.machine.host = host;
@@ -314,18 +321,19 @@ void startGame(ActiveRun& run) {
     // A loaded chip also says where the captures begin and what the registers hold.
     if (run.outputs.wav || !options.saveStates.empty() || run.loaded) run.sound.chip = &run.chip;
     startSoundCapture(run.sound, run.machine.opl, run.loaded);
+}
+
+// Builds the host the options ask for and powers the machine on in it.
+void startGame(ActiveRun& run) {
+    powerOn(run, chooseHost(run));
 #ifdef QUORVEN_WINDOW
     if (run.window) run.window->start(run.machine);  // the window, its input and sound, first
-    if (run.loaded && !options.headless) {
+    if (run.loaded && !run.options.headless) {
         // As start-up would have: no window is no VGA; a state in mode 13h shows the window.
-#ifdef QUORVEN_WINDOW
         if (!run.window || !run.window->vgaPresent())
             run.endAtOnce = EXIT_NO_VGA;
         else if (run.machine.vga.mode == VIDEO_MODE_13H)
             run.window->modeSet(run.machine, VIDEO_MODE_13H);
-#else
-        run.endAtOnce = EXIT_NO_VGA;
-#endif
     }
 #endif
     if (run.outputs.trace.output) {
@@ -483,6 +491,24 @@ bool loadStartState(ActiveRun& run, std::string& error) {
     return true;
 }
 
+// Hands the opened outputs to what writes them: the screenshots, the recording and the states to
+// the run's observer, the sound files to the captures.
+void connectOutputs(ActiveRun& run) {
+    const Options& options = run.options;
+    run.observer.requests = options.screenshots;
+    run.observer.screenshots = run.outputs.screenshots;
+    run.observer.taken.assign(options.screenshots.size(), false);
+    run.observer.record = run.outputs.record;
+    RunStates& states = run.observer.states;
+    states.requests = options.saveStates;
+    states.files = run.outputs.states;
+    states.saved.assign(options.saveStates.size(), false);
+    states.keepHistory = !options.saveStates.empty() && states.historyKnown;
+    run.sound.wav = run.outputs.wav;
+    run.sound.vgm = run.outputs.vgm;
+    run.sound.oplLog = run.outputs.oplLog;
+}
+
 }  // namespace
 
 bool beginRun(int argc, char** argv, int& code) {
@@ -535,18 +561,7 @@ bool beginRun(int argc, char** argv, int& code) {
     else
         watchHangUpSignal();
 
-    run.observer.requests = options.screenshots;
-    run.observer.screenshots = run.outputs.screenshots;
-    run.observer.taken.assign(options.screenshots.size(), false);
-    run.observer.record = run.outputs.record;
-    RunStates& states = run.observer.states;
-    states.requests = options.saveStates;
-    states.files = run.outputs.states;
-    states.saved.assign(options.saveStates.size(), false);
-    states.keepHistory = !options.saveStates.empty() && states.historyKnown;
-    run.sound.wav = run.outputs.wav;
-    run.sound.vgm = run.outputs.vgm;
-    run.sound.oplLog = run.outputs.oplLog;
+    connectOutputs(run);
     startGame(run);
     return true;
 }
