@@ -1,8 +1,8 @@
 #include "app/stop_signals.h"
 
-#if defined(__unix__) && !defined(__EMSCRIPTEN__)
 #include <signal.h>
 
+#if defined(__unix__) && !defined(__EMSCRIPTEN__)
 #include <initializer_list>
 
 namespace {
@@ -41,26 +41,12 @@ int stopSignal() {
     return received;
 }
 
-const char* signalName(int signal) {
-    switch (signal) {
-        case SIGHUP:
-            return "SIGHUP";
-        case SIGINT:
-            return "SIGINT";
-        case SIGTERM:
-            return "SIGTERM";
-        default:
-            return "a signal";
-    }
-}
-
 void ignoreWriteSignals() {
     signal(SIGPIPE, SIG_IGN);
     signal(SIGXFSZ, SIG_IGN);
 }
 
 #else
-#include <signal.h>
 
 namespace {
 
@@ -76,6 +62,10 @@ void noteStopSignal(int signal) {
 int stopSignal() {
     return received;
 }
+void ignoreWriteSignals() {}
+
+#endif
+
 const char* signalName(int signal) {
     switch (signal) {
         case SIGHUP:
@@ -88,6 +78,3 @@ const char* signalName(int signal) {
             return "a signal";
     }
 }
-void ignoreWriteSignals() {}
-
-#endif
