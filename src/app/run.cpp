@@ -563,6 +563,14 @@ bool beginRun(int argc, char** argv, int& code) {
 
     connectOutputs(run);
     startGame(run);
+    // A state asked for at the loaded state's own retrace is the loaded moment itself.
+    if (run.loaded &&
+        !saveDueStates(run.observer.states, run.game, run.chip, heldKeysOf(run), error)) {
+        say("cannot save a state: " + error);
+        code = finishOutputs(run.options, run.outputs, run.observer, run.sound, run.machine,
+                             EXIT_BAD_INPUT);
+        return false;
+    }
     return true;
 }
 

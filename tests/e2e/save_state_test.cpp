@@ -431,6 +431,23 @@ TEST(SaveState, AStateNeverReachedIsNotWritten) {
     EXPECT_NE(run.err.find("state " + dir + "/s not saved"), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("state " + dir + "/t not saved"), std::string::npos) << run.err;
     EXPECT_EQ(filesIn(dir).size(), 1u);
+    // A run from a state does not reach the retraces before it.
+    RunResult saved =
+        runQuorven({"--headless", "--frames", "300", "--save-state", "200:" + dir + "/200"});
+    ASSERT_EQ(saved.exitCode, 0) << saved.err;
+    RunResult loaded =
+        runQuorven({"--headless", "--load-state", dir + "/200", "--frames", "300", "--save-state",
+                    "150:" + dir + "/150", "--save-state", "200:" + dir + "/again", "--screenshot",
+                    "200:" + dir + "/200.png"});
+    EXPECT_EQ(loaded.exitCode, 0) << loaded.err;
+    EXPECT_NE(loaded.err.find("not saved: the run began after retrace 150"), std::string::npos)
+        << loaded.err;
+    EXPECT_NE(loaded.err.find("not taken: the run began after the start of retrace 200"),
+              std::string::npos)
+        << loaded.err;
+    // The loaded state's own retrace: the loaded moment, the same state.
+    EXPECT_TRUE(readFile(dir + "/again") == readFile(dir + "/200"));
+    EXPECT_EQ(filesIn(dir).size(), 3u);
 }
 
 }  // namespace
