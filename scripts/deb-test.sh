@@ -74,7 +74,8 @@ check "the menu entry names the game and its icon" grep -qx "Exec=quorven" /usr/
 check "the icon at every size" sh -c 'for s in 32x32 48x48 64x64 128x128 256x256; do
     [ -s /usr/share/icons/hicolor/$s/apps/quorven.png ] || exit 1; done
     [ -s /usr/share/icons/hicolor/scalable/apps/quorven.svg ]'
-multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
+# The multiarch folder the package's libraries went to (dpkg-architecture is not on every system).
+multiarch=$(dpkg -L quorven | sed -n 's|^/usr/lib/\([^/]*\)/quorven/quorven-window\.so$|\1|p')
 check "the libretro core and its info file where Debian's RetroArch looks" \
     test -s "/usr/lib/$multiarch/libretro/quorven_libretro.so" -a \
     -s /usr/share/libretro/info/quorven_libretro.info
