@@ -461,20 +461,7 @@ void walkPool(Io& io, ObjectPool<Record, Capacity>& pool) {
 }
 
 template <typename Io>
-void walkWorld(Io& io, WorldState& world) {
-    Pools& pools = world.pools;
-    walkPool(io, pools.explosionPool);
-    walkPool(io, pools.shipPool);
-    walkPool(io, pools.enemyPool);
-    walkPool(io, pools.capsulePool);
-    walkPool(io, pools.playerShotPool);
-    walkPool(io, pools.enemyShotPool);
-
-    io.value(world.ship.shipState);
-    io.value(world.ship.respawnCountdown);
-    waveRecordField(io, world.ship.restartWave);
-
-    WeaponState& weapons = world.weapons;
+void walkWeapons(Io& io, WeaponState& weapons) {
     io.value(weapons.shipSpeed);
     io.value(weapons.mainLevel);
     io.value(weapons.mainDelay);
@@ -507,6 +494,23 @@ void walkWorld(Io& io, WorldState& world) {
     if (Io::READING && (weapons.selectedSlot > POWER_SLOTS || weapons.highlightPhase >= 80 ||
                         weapons.highlightPhase % 2 != 0))
         io.fail("a power-up selection out of range");
+}
+
+template <typename Io>
+void walkWorld(Io& io, WorldState& world) {
+    Pools& pools = world.pools;
+    walkPool(io, pools.explosionPool);
+    walkPool(io, pools.shipPool);
+    walkPool(io, pools.enemyPool);
+    walkPool(io, pools.capsulePool);
+    walkPool(io, pools.playerShotPool);
+    walkPool(io, pools.enemyShotPool);
+
+    io.value(world.ship.shipState);
+    io.value(world.ship.respawnCountdown);
+    waveRecordField(io, world.ship.restartWave);
+
+    walkWeapons(io, world.weapons);
 
     WaveState& waves = world.waves;
     waveRecordField(io, waves.currentWave);

@@ -221,10 +221,9 @@ bool saveState(const Game& game, ChipInStep& chip, const StateKeys& keys,
 
 namespace {
 
-// loadState and loadStateFixedPart: the fixed part checked whole, and with `historyToo` the
-// history it announces.
-bool loadBytes(std::span<const std::uint8_t> bytes, bool historyToo, Game& game, ChipInStep& chip,
-               StateKeys& keys, std::string& error) {
+// The fixed part of a state: magic, version, layout, length, checksum and game data all this
+// build's.
+bool checkFixedPart(std::span<const std::uint8_t> bytes, std::string& error) {
     const std::size_t fixed = stateFixedSize();
     const std::size_t magicBytes = std::min(bytes.size(), STATE_MAGIC_SIZE);
     if (magicBytes > 0 && std::memcmp(bytes.data(), STATE_MAGIC, magicBytes) != 0) {
@@ -258,7 +257,15 @@ bool loadBytes(std::span<const std::uint8_t> bytes, bool historyToo, Game& game,
         error = "saved by a build with other game data (art, waves or song)";
         return false;
     }
-    const std::uint64_t history = historyToo ? get64(trailer) : 0;
+    return true;
+}
+
+// The length of the key history a whole state announces (0 for none), checked: the bytes hold
+// it and nothing more, under its own checksum.
+bool checkHistory(std::span<const std::uint8_t> bytes, std::uint64_t& history, std::string& error) {
+    const std::size_t fixed = stateFixedSize();
+    const std::uint8_t* trailer = bytes.data() + STATE_HEADER_SIZE + stateBodySize();
+    history = get64(trailer);
     if (history > STATE_MAX_HISTORY_BYTES) {
         error = "a key history longer than a state keeps";
         return false;
@@ -268,7 +275,7 @@ bool loadBytes(std::span<const std::uint8_t> bytes, bool historyToo, Game& game,
         error = "truncated: shorter than its key history";
         return false;
     }
-    if (historyToo && bytes.size() > whole) {
+    if (bytes.size() > whole) {
         error = "longer than its state and key history";
         return false;
     }
@@ -277,6 +284,18 @@ bool loadBytes(std::span<const std::uint8_t> bytes, bool historyToo, Game& game,
         error = "damaged: its key history's checksum does not match";
         return false;
     }
+    return true;
+}
+
+// loadState and loadStateFixedPart: the fixed part checked whole, and with `historyToo` the
+// history it announces.
+bool loadBytes(std::span<const std::uint8_t> bytes, bool historyToo, Game& game, ChipInStep& chip,
+               StateKeys& keys, std::string& error) {
+    std::uint64_t history = 0;
+    if (!checkFixedPart(bytes, error) || (historyToo && !checkHistory(bytes, history, error)))
+        return false;
+    const std::size_t fixed = stateFixedSize();
+    const std::uint8_t* trailer = bytes.data() + STATE_HEADER_SIZE + stateBodySize();
 
     Scratch& s = scratch();
     StateScene scene{s.game, s.chip, s.held, game};
