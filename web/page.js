@@ -649,7 +649,7 @@
     const start = performance.now();
     const status = call("quorven_frame", now);
     steppingMs += performance.now() - start;
-    retracesStepped += call("quorven_retrace") - before;
+    retracesStepped += Math.max(0, call("quorven_retrace") - before);  // not across a power-on
     if (status >= 0 && !ended) runEnded(status);
     // A pad's button powered on again.
     if (status < 0 && ended) ended = false;
