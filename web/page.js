@@ -513,10 +513,23 @@
     showTouch();
   }
   window.addEventListener("touchstart", showTouch, { once: true, passive: true });
-  function sendKey(key, pressed) {
+  // The on-screen controls name their keys as key scripts do ("up", "ctrl"): the program's own
+  // table of the PC's keys gives their codes.
+  const keyIds = new Map();
+  function keyId(name) {
+    if (!keyIds.has(name)) {
+      const size = Module.lengthBytesUTF8(name) + 1;
+      const pointer = Module._malloc(size);
+      Module.stringToUTF8(name, pointer, size);
+      keyIds.set(name, call("quorven_key_id", pointer));
+      Module._free(pointer);
+    }
+    return keyIds.get(name);
+  }
+  function sendKey(name, pressed) {
     // After the end, a tap on a control plays again, as any key does.
     if (pressed && ended) resumePlay();
-    else if (Module.calledRun) call("quorven_key", key, pressed ? 1 : 0);
+    else if (Module.calledRun) call("quorven_key", keyId(name), pressed ? 1 : 0);
   }
   function noMenu(element) {
     element.addEventListener("contextmenu", (event) => event.preventDefault());
@@ -550,7 +563,7 @@
       if (pressed === padHeld.has(name)) continue;
       if (pressed) padHeld.add(name);
       else padHeld.delete(name);
-      sendKey(Number(arrows[name].dataset.key), pressed);
+      sendKey(arrows[name].dataset.key, pressed);
       arrows[name].classList.toggle("held", pressed);
     }
   }
@@ -574,7 +587,7 @@
 
   // The buttons: each held while any finger is on it.
   for (const button of document.querySelectorAll("#touch-buttons button")) {
-    const key = Number(button.dataset.key);
+    const key = button.dataset.key;
     const pointers = new Set();
     const change = (pressed) => {
       sendKey(key, pressed);

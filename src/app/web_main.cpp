@@ -10,6 +10,7 @@
 #include "app/trace.h"
 #include "frame/program.h"
 #include "game/game.h"
+#include "host/key_names.h"
 #include "host/key_script.h"
 #include "host/web_host.h"
 #include "machine/machine.h"
@@ -136,6 +137,13 @@ EMSCRIPTEN_KEEPALIVE int quorven_page_key(const char* code, int press, int repea
 // The game's state in this run: 0 title, 1 playing, 2 game over.
 EMSCRIPTEN_KEEPALIVE int quorven_game_state() {
     return game ? game->frame.gameState : 0;
+}
+
+// The PC key a key script names by a word ("up", "ctrl"), or 0: the page's own controls name
+// their keys so.
+EMSCRIPTEN_KEEPALIVE int quorven_key_id(const char* name) {
+    std::optional<std::uint16_t> key = keyByName(name);
+    return key ? *key : 0;
 }
 
 // A key from the page's own controls (the on-screen pad and buttons).

@@ -6,15 +6,18 @@
 #include <cstdint>
 
 #include "machine/machine.h"
+#include "machine/pc_keys.h"
 
-constexpr std::uint8_t SC_ESC = 0x01;
-constexpr std::uint8_t SC_CTRL = 0x1D;
-constexpr std::uint8_t SC_ALT = 0x38;
-constexpr std::uint8_t SC_SPACE = 0x39;
-constexpr std::uint8_t SC_UP = 0x48;
-constexpr std::uint8_t SC_LEFT = 0x4B;
-constexpr std::uint8_t SC_RIGHT = 0x4D;
-constexpr std::uint8_t SC_DOWN = 0x50;
+// The keys the game reads, by their make codes (the handler drops the E0h prefix, so the cursor
+// keys and the keypad's 8, 4, 6, 2 are one key to it, as are both Ctrl and both Alt keys).
+constexpr std::uint8_t SC_ESC = PC_ESC.make;
+constexpr std::uint8_t SC_CTRL = PC_LEFT_CTRL.make;
+constexpr std::uint8_t SC_ALT = PC_LEFT_ALT.make;
+constexpr std::uint8_t SC_SPACE = PC_SPACE.make;
+constexpr std::uint8_t SC_UP = PC_UP.make;
+constexpr std::uint8_t SC_LEFT = PC_LEFT.make;
+constexpr std::uint8_t SC_RIGHT = PC_RIGHT.make;
+constexpr std::uint8_t SC_DOWN = PC_DOWN.make;
 
 struct KeyboardState {
     std::array<std::uint8_t, 128> keyTable{};  // 1 while the key is held

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "machine/pc_keys.h"
+
 enum GameControl : int {
     CONTROL_UP,
     CONTROL_DOWN,
@@ -29,22 +31,26 @@ struct GameControlInfo {
 };
 
 inline constexpr std::array<GameControlInfo, GAME_CONTROL_COUNT> GAME_CONTROLS = {{
-    {"up", "steer up", {0xE048, 0x0048}, {"Up", "Keypad 8"}, "dpup"},
-    {"down", "steer down", {0xE050, 0x0050}, {"Down", "Keypad 2"}, "dpdown"},
-    {"left", "steer left", {0xE04B, 0x004B}, {"Left", "Keypad 4"}, "dpleft"},
-    {"right", "steer right", {0xE04D, 0x004D}, {"Right", "Keypad 6"}, "dpright"},
-    {"fire", "start a game; fire while held", {0x001D, 0xE01D}, {"Left Ctrl", "Right Ctrl"}, "a"},
+    {"up", "steer up", {PC_UP.id(), PC_KP8.id()}, {"Up", "Keypad 8"}, "dpup"},
+    {"down", "steer down", {PC_DOWN.id(), PC_KP2.id()}, {"Down", "Keypad 2"}, "dpdown"},
+    {"left", "steer left", {PC_LEFT.id(), PC_KP4.id()}, {"Left", "Keypad 4"}, "dpleft"},
+    {"right", "steer right", {PC_RIGHT.id(), PC_KP6.id()}, {"Right", "Keypad 6"}, "dpright"},
+    {"fire",
+     "start a game; fire while held",
+     {PC_LEFT_CTRL.id(), PC_RIGHT_CTRL.id()},
+     {"Left Ctrl", "Right Ctrl"},
+     "a"},
     {"power_up",
      "activate the highlighted power-up",
-     {0x0038, 0xE038},
+     {PC_LEFT_ALT.id(), PC_RIGHT_ALT.id()},
      {"Left Alt", "Right Alt"},
      "b"},
     {"pause",
      "pause while held; leave the game-over screen",
-     {0x0039, 0x0039},
+     {PC_SPACE.id(), PC_SPACE.id()},
      {"Space", ""},
      "start"},
-    {"quit", "quit", {0x0001, 0x0001}, {"Escape", ""}, "back"},
+    {"quit", "quit", {PC_ESC.id(), PC_ESC.id()}, {"Escape", ""}, "back"},
 }};
 
 // The code a key whose own code is `own` (0 when it has none) sends when bound to `control`.

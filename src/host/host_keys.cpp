@@ -4,10 +4,9 @@
 
 #include "machine/host.h"
 #include "machine/machine.h"
+#include "machine/pc_keys.h"
 
 namespace {
-
-constexpr std::uint16_t ESC_KEY = 0x01;
 
 void noteKey(HostKeys& keys, std::uint16_t key, bool press) {
     if (press && !keys.held[key]) {
@@ -75,7 +74,7 @@ void releaseHeldKeys(HostKeys& keys, Machine& machine, std::uint64_t k, HostObse
 void releaseKeysAndPressEsc(HostKeys& keys, Machine& machine, std::uint64_t k,
                             HostObserver* observer) {
     releaseHeldKeys(keys, machine, k, observer);
-    deliverKeyEvent(keys, machine, makeKeyEvent(k, ESC_KEY, true), observer);
+    deliverKeyEvent(keys, machine, makeKeyEvent(k, PC_ESC.id(), true), observer);
 }
 
 void restartKeys(HostKeys& keys) {

@@ -15,7 +15,7 @@ int hexDigit(char c) {
 
 std::optional<std::uint16_t> keyByName(std::string_view name) {
     for (const KeyName& entry : KEY_NAMES)
-        if (entry.name == name) return keyId(entry.prefix, entry.code);
+        if (entry.name == name) return entry.key.id();
     if (name.size() == 5 && name.substr(0, 3) == "sc:") {
         int high = hexDigit(name[3]), low = hexDigit(name[4]);
         if (high < 0 || low < 0) return std::nullopt;
@@ -28,7 +28,7 @@ std::optional<std::uint16_t> keyByName(std::string_view name) {
 
 std::string nameOfKey(std::uint16_t key) {
     for (const KeyName& entry : KEY_NAMES)
-        if (keyId(entry.prefix, entry.code) == key) return std::string(entry.name);
+        if (entry.key.id() == key) return std::string(entry.name);
     if ((key >> 8) != 0 || key == RAW_BYTES_KEY) return {};
     char text[8];
     std::snprintf(text, sizeof text, "sc:%02X", key & 0xFF);

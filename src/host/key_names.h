@@ -9,30 +9,30 @@
 #include <string_view>
 
 #include "machine/key_event.h"
+#include "machine/pc_keys.h"
 
 struct KeyName {
     std::string_view name;
-    std::uint8_t prefix;  // 0 or E0h
-    std::uint8_t code;    // make code
+    PcKey key;
 };
 
 inline constexpr std::array<KeyName, 16> KEY_NAMES = {{
-    {"esc", 0, 0x01},
-    {"ctrl", 0, 0x1D},
-    {"alt", 0, 0x38},
-    {"space", 0, 0x39},
-    {"lshift", 0, 0x2A},
-    {"rshift", 0, 0x36},
-    {"kp8", 0, 0x48},
-    {"kp2", 0, 0x50},
-    {"kp4", 0, 0x4B},
-    {"kp6", 0, 0x4D},
-    {"rctrl", 0xE0, 0x1D},
-    {"ralt", 0xE0, 0x38},
-    {"up", 0xE0, 0x48},
-    {"down", 0xE0, 0x50},
-    {"left", 0xE0, 0x4B},
-    {"right", 0xE0, 0x4D},
+    {"esc", PC_ESC},
+    {"ctrl", PC_LEFT_CTRL},
+    {"alt", PC_LEFT_ALT},
+    {"space", PC_SPACE},
+    {"lshift", PC_LEFT_SHIFT},
+    {"rshift", PC_RIGHT_SHIFT},
+    {"kp8", PC_KP8},
+    {"kp2", PC_KP2},
+    {"kp4", PC_KP4},
+    {"kp6", PC_KP6},
+    {"rctrl", PC_RIGHT_CTRL},
+    {"ralt", PC_RIGHT_ALT},
+    {"up", PC_UP},
+    {"down", PC_DOWN},
+    {"left", PC_LEFT},
+    {"right", PC_RIGHT},
 }};
 
 // A key by its script name (one of KEY_NAMES, or sc:XX).

@@ -2,7 +2,7 @@
 
 std::optional<WebKey> webKeyForCode(std::string_view code) {
     for (const WebKeyCode& entry : WEB_KEY_CODES)
-        if (entry.code == code) return WebKey{keyId(entry.prefix, entry.make), entry.gameKey};
+        if (entry.code == code) return WebKey{entry.key.id(), entry.gameKey};
     return std::nullopt;
 }
 

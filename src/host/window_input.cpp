@@ -40,7 +40,7 @@ WindowKey inputKey(WindowInput& input, int sdlScancode, bool press) {
     auto key = static_cast<SDL_Scancode>(sdlScancode);
     int control = key < SDL_NUM_SCANCODES ? input.bindings.keyControl[key] : NO_CONTROL;
     const SdlScanCode* own = findScanCode(key);
-    std::uint16_t ownCode = own ? keyId(own->prefix, own->code) : 0;
+    std::uint16_t ownCode = own ? own->key.id() : 0;
     if (control != NO_CONTROL) {
         keyCodeChanged(input.changes, boundCode(control, ownCode), press);
     } else if (isWindowKey(key)) {

@@ -1,5 +1,7 @@
 #include "machine/key_event.h"
 
+#include "machine/pc_keys.h"
+
 KeyEvent makeKeyEvent(std::uint64_t retrace, std::uint16_t key, bool press) {
     KeyEvent event;
     event.retrace = retrace;
@@ -13,8 +15,8 @@ KeyEvent makeKeyEvent(std::uint64_t retrace, std::uint16_t key, bool press) {
 }
 
 bool pressesEsc(const KeyEvent& event) {
-    if (event.key != RAW_BYTES_KEY) return event.key == keyId(0, 0x01) && event.press;
+    if (event.key != RAW_BYTES_KEY) return event.key == PC_ESC.id() && event.press;
     for (int i = 0; i < event.length; ++i)
-        if (event.bytes[i] == 0x01) return true;
+        if (event.bytes[i] == PC_ESC.make) return true;
     return false;
 }

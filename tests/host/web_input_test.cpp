@@ -57,10 +57,7 @@ TEST(WebKeyCodes, EveryPcKeyHasOneBrowserName) {
     std::set<int> keys;
     for (const WebKeyCode& entry : WEB_KEY_CODES) {
         EXPECT_TRUE(names.insert(entry.code).second) << entry.code;
-        EXPECT_TRUE(keys.insert(entry.prefix << 8 | entry.make).second) << entry.code;
-        EXPECT_TRUE(entry.prefix == 0 || entry.prefix == 0xE0) << entry.code;
-        EXPECT_GT(entry.make, 0) << entry.code;
-        EXPECT_LT(entry.make, 0x80) << entry.code;
+        EXPECT_TRUE(keys.insert(entry.key.id()).second) << entry.code;
     }
 }
 

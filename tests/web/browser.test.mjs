@@ -564,7 +564,7 @@ test("on a touch screen, the pad and buttons sit beside the picture and play the
       assert.ok(apart, `${width} x ${height}: ${id} overlaps the picture: ${JSON.stringify(boxes)}`);
       assert.ok(b.right <= width && b.bottom <= height, `${id} off the page: ${JSON.stringify(boxes)}`);
     }
-    const fire = await page.$('#touch-buttons button[data-key="29"]');
+    const fire = await page.$('#touch-buttons button[data-key="ctrl"]');
     const box = await fire.boundingBox();
     await page.touchscreen.touchStart(box.x + box.width / 2, box.y + box.height / 2);
     await sleep(150);

@@ -25,8 +25,8 @@ TEST(SdlScanCodes, TheGamesKeysSendTheirSetOneBytes) {
                    Case{SDL_SCANCODE_KP_ENTER, 0xE0, 0x1C}, Case{SDL_SCANCODE_Z, 0, 0x2C}}) {
         const SdlScanCode* entry = findScanCode(c.sdl);
         ASSERT_NE(entry, nullptr) << SDL_GetScancodeName(c.sdl);
-        EXPECT_EQ(entry->prefix, c.prefix) << SDL_GetScancodeName(c.sdl);
-        EXPECT_EQ(entry->code, c.code) << SDL_GetScancodeName(c.sdl);
+        EXPECT_EQ(entry->key.prefix, c.prefix) << SDL_GetScancodeName(c.sdl);
+        EXPECT_EQ(entry->key.make, c.code) << SDL_GetScancodeName(c.sdl);
     }
     // Keys a PC keyboard of the time did not have, and the host's own F11 and F12.
     for (SDL_Scancode sdl : {SDL_SCANCODE_F11, SDL_SCANCODE_F12, SDL_SCANCODE_APPLICATION,
@@ -34,17 +34,20 @@ TEST(SdlScanCodes, TheGamesKeysSendTheirSetOneBytes) {
         EXPECT_EQ(findScanCode(sdl), nullptr) << SDL_GetScancodeName(sdl);
 }
 
-TEST(SdlScanCodes, EveryPcKeyHasOneSdlKeyAndAMakeCode) {
+TEST(SdlScanCodes, EveryPcKeyHasOneSdlKey) {
     std::set<int> sdlKeys;
     std::set<int> pcKeys;
     for (const SdlScanCode& entry : SDL_SCAN_CODES) {
         EXPECT_TRUE(sdlKeys.insert(entry.sdl).second) << SDL_GetScancodeName(entry.sdl);
-        EXPECT_TRUE(pcKeys.insert(entry.prefix << 8 | entry.code).second)
-            << SDL_GetScancodeName(entry.sdl);
-        EXPECT_TRUE(entry.prefix == 0 || entry.prefix == 0xE0);
-        EXPECT_LT(entry.code, 0x80) << "a make code, whose release sets bit 7";
-        EXPECT_NE(entry.code, 0) << SDL_GetScancodeName(entry.sdl);
+        EXPECT_TRUE(pcKeys.insert(entry.key.id()).second) << SDL_GetScancodeName(entry.sdl);
     }
+    // The whole keyboard but the window's own F11 and F12, and the key beside left Shift that
+    // SDL does not tell apart from the backslash.
+    std::set<int> keyboard;
+    for (const PcKey& key : PC_KEYBOARD)
+        if (key.id() != PC_F11.id() && key.id() != PC_F12.id() && key.id() != PC_OEM_102.id())
+            keyboard.insert(key.id());
+    EXPECT_EQ(pcKeys, keyboard);
 }
 
 TEST(SdlScanCodes, PauseSendsItsWholeSequenceOnThePress) {
@@ -59,8 +62,8 @@ TEST(SdlScanCodes, TheWebHostKnowsTheSameKeys) {
     // The browser names keys its own way, but both hosts send the same set of PC keys.
     std::set<int> sdlKeys, webKeys;
     for (const SdlScanCode& entry : SDL_SCAN_CODES)
-        sdlKeys.insert(entry.prefix << 8 | entry.code);
+        sdlKeys.insert(entry.key.id());
     for (const WebKeyCode& entry : WEB_KEY_CODES)
-        webKeys.insert(entry.prefix << 8 | entry.make);
+        webKeys.insert(entry.key.id());
     EXPECT_EQ(sdlKeys, webKeys);
 }
