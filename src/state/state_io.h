@@ -35,9 +35,8 @@ struct StateWriter {
     template <typename T>
     void value(const T& v) {
         static_assert(std::is_integral_v<T>);
-        auto u = static_cast<std::make_unsigned_t<T>>(v);
-        for (std::size_t i = 0; i < sizeof(T); ++i)
-            *at++ = static_cast<std::uint8_t>(u >> (8 * i));
+        storeLittleEndian(at, static_cast<std::make_unsigned_t<T>>(v));
+        at += sizeof(T);
     }
     void flag(const bool& v) { *at++ = v ? 1 : 0; }
     void bytes(const void* from, std::size_t count) {
@@ -73,9 +72,7 @@ struct StateReader {
         static_assert(std::is_integral_v<T>);
         std::make_unsigned_t<T> u = 0;
         if (take(sizeof(T))) {
-            for (std::size_t i = 0; i < sizeof(T); ++i)
-                u = static_cast<std::make_unsigned_t<T>>(
-                    u | static_cast<std::make_unsigned_t<T>>(at[i]) << (8 * i));
+            u = loadLittleEndian<std::make_unsigned_t<T>>(at);
             at += sizeof(T);
         }
         v = static_cast<T>(u);
