@@ -33,6 +33,11 @@ std::string keptVolumePath() {
     return base.empty() ? base : base + "/quorven/volume.txt";
 }
 
+std::string quickStatePath() {
+    std::string base = baseFolder("XDG_STATE_HOME", ".local/state");
+    return base.empty() ? base : base + "/quorven/quick.state";
+}
+
 std::vector<OwnFile> ownFiles(const Options& options) {
     std::vector<OwnFile> files;
     if (!options.config.empty()) files.push_back({options.config, "the settings file of --config"});
@@ -43,5 +48,7 @@ std::vector<OwnFile> ownFiles(const Options& options) {
         files.push_back({path, "the window's kept place " + printablePath(path)});
     if (std::string path = keptVolumePath(); !path.empty())
         files.push_back({path, "the kept volume " + printablePath(path)});
+    if (std::string path = quickStatePath(); !path.empty())
+        files.push_back({path, "the quick state " + printablePath(path)});
     return files;
 }

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <memory>
@@ -12,6 +13,9 @@
 #include "app/own_files.h"
 #include "app/png_writer.h"
 #include "app/run_states.h"
+#ifdef QUORVEN_WINDOW
+#include "app/settings_table.h"
+#endif
 #include "app/sound_capture.h"
 #include "app/stop_signals.h"
 #include "app/trace.h"
@@ -26,6 +30,7 @@
 #include "state/state_file.h"
 #ifdef QUORVEN_WINDOW
 #include "app/settings_file.h"
+#include "app/window_states.h"
 #include "host/window_host.h"
 #include "host/window_module.h"
 #endif
@@ -67,6 +72,11 @@ struct RunOutputs {
     OutputFile* oplLog = nullptr;
     std::vector<OutputFile*> screenshots;  // one per request, in order
     std::vector<OutputFile*> states;       // one per --save-state, in order
+    // The window writes the recording from the key history when the run ends, as the game was
+    // finally played (a load or a rewind takes back what came after its moment).
+    bool recordAtEnd = false;
+    std::vector<OutputFile*> endedEarly;  // captures a load or rewind ended and committed
+    bool endedEarlyFailed = false;
 };
 
 // Screenshots at their retraces, the recording of key events and the history states keep.
@@ -221,6 +231,9 @@ struct ActiveRun {
     Machine machine;
     Game game{machine};
     ChipInStep chip;      // in step with the machine when the run writes its samples or its state
+#ifdef QUORVEN_WINDOW
+    WindowStates windowStates;  // F2, F4 and the rewind
+#endif
     bool loaded = false;  // the run goes on from --load-state's state
     int endAtOnce = 0;    // an exit code the run ends with before its first step (0: none)
     StateKeys loadedKeys;
@@ -293,6 +306,55 @@ Host* chooseHost(ActiveRun& run) {
     return &run.headless;
 }
 
+// Whether the run has a window, whose F2, F4 and rewind keep states.
+bool windowKeepsStates(const ActiveRun& run) {
+#ifdef QUORVEN_WINDOW
+    return run.window != nullptr;
+#else
+    (void)run;
+    return false;
+#endif
+}
+
+#ifdef QUORVEN_WINDOW
+// The game is about to leave the course it played (a quick load, a rewind): the trace and the
+// sound captures end at this moment, finished and moved into place.
+void endCapturesAt(void* context, const std::string& moment) {
+    ActiveRun& run = *static_cast<ActiveRun*>(context);
+    RunOutputs& outputs = run.outputs;
+    finishSoundCapture(run.sound, run.machine.time);
+    run.chip.sink = nullptr;
+    std::vector<std::string> names;
+    auto end = [&](OutputFile*& output, const char* option) {
+        if (!output) return;
+        outputs.endedEarly.push_back(output);
+        names.emplace_back(option);
+        output = nullptr;
+    };
+    if (outputs.trace.output) run.game.passObserver = nullptr;
+    end(outputs.trace.output, "--trace");
+    end(run.sound.wav, "--wav");
+    end(run.sound.vgm, "--vgm");
+    end(run.sound.oplLog, "--opl-log");
+    if (names.empty()) return;
+    std::vector<std::string> errors;
+    outputs.endedEarlyFailed = !commitOutputs(outputs.endedEarly, errors);
+    for (const std::string& error : errors)
+        say(error);
+    say(moment + " ended " + listed(names, " and ") +
+        (outputs.endedEarlyFailed ? "" : ": complete to there"));
+}
+
+// The window's quick state and rewind, done between two steps.
+void startWindowStates(ActiveRun& run) {
+    WindowStates& states = run.windowStates;
+    states.quickPath = quickStatePath();
+    states.recording = run.outputs.record != nullptr;
+    states.departing = endCapturesAt;
+    states.context = &run;
+}
+#endif
+
 // Powers the machine on in `host`, or puts the loaded one into it, with the chip and the
 // captures attached.
 void powerOn(ActiveRun& run, Host* host) {
@@ -301,7 +363,7 @@ void powerOn(ActiveRun& run, Host* host) {
         // The state holds the machine as it stood: only its body is new.
         run.machine.host = host;
         resumeKeys(run.headless.keys, run.loadedKeys.heldOrder, stateRetrace(run.game));
-        if (run.outputs.record)
+        if (run.outputs.record && !run.outputs.recordAtEnd)
             for (const KeyEvent& event : run.loadedKeys.history)
                 writeOutput(*run.outputs.record, formatKeyEvent(event));
     } else {
@@ -309,7 +371,7 @@ void powerOn(ActiveRun& run, Host* host) {
         run.machine.opl.connected = !options.noSound;
         resetChipInStep(run.chip);
     }
-    if (run.outputs.wav || !options.saveStates.empty()) {
+    if (run.outputs.wav || !options.saveStates.empty() || windowKeepsStates(run)) {
         // Without room for the chip on the card the WAV would be silence and the states without
         // their chip: they fail instead.
         if (!attachChipInStep(run.machine.opl, run.chip)) {
@@ -327,7 +389,10 @@ void powerOn(ActiveRun& run, Host* host) {
 void startGame(ActiveRun& run) {
     powerOn(run, chooseHost(run));
 #ifdef QUORVEN_WINDOW
-    if (run.window) run.window->start(run.machine);  // the window, its input and sound, first
+    if (run.window) {
+        run.window->start(run.machine);  // the window, its input and sound, first
+        startWindowStates(run);
+    }
     if (run.loaded && !run.options.headless) {
         // As start-up would have: no window is no VGA; a state in mode 13h shows the window.
         if (!run.window || !run.window->vgaPresent())
@@ -377,8 +442,14 @@ bool stepRun(ActiveRun& run, int& code) {
     try {
         if (stepProgram(run.game) != ProgramPhase::ENDED) {
             std::string error;
-            if (saveDueStates(run.observer.states, run.game, run.chip, heldKeysOf(run), error))
+            if (saveDueStates(run.observer.states, run.game, run.chip, heldKeysOf(run), error)) {
+#ifdef QUORVEN_WINDOW
+                if (run.window)
+                    windowStatesStep(run.windowStates, *run.window, run.game, run.chip,
+                                     run.observer.states);
+#endif
                 return true;
+            }
             say("cannot save a state: " + error);
             code = EXIT_BAD_INPUT;
             return false;
@@ -418,6 +489,9 @@ int endGame(ActiveRun& run, int code) {
 int finishOutputs(const Options& options, RunOutputs& outputs, RunObserver& observer,
                   SoundCapture& sound, const Machine& machine, int code) {
     finishSoundCapture(sound, machine.time);
+    if (outputs.recordAtEnd && outputs.record)
+        for (const KeyEvent& event : observer.states.history)
+            writeOutput(*outputs.record, formatKeyEvent(event));
     std::vector<OutputFile*> finished;
     std::size_t shot = 0, state = 0;
     for (std::size_t i = 0; i < outputs.files.size(); ++i) {
@@ -448,10 +522,12 @@ int finishOutputs(const Options& options, RunOutputs& outputs, RunObserver& obse
                 continue;
             }
         }
-        finished.push_back(&out);
+        if (std::find(outputs.endedEarly.begin(), outputs.endedEarly.end(), &out) ==
+            outputs.endedEarly.end())
+            finished.push_back(&out);
     }
     std::vector<std::string> errors;
-    if (commitOutputs(finished, errors)) return code;
+    if (commitOutputs(finished, errors)) return outputs.endedEarlyFailed ? EXIT_BAD_INPUT : code;
     for (const std::string& error : errors)
         say(error);
     return EXIT_BAD_INPUT;
@@ -498,12 +574,16 @@ void connectOutputs(ActiveRun& run) {
     run.observer.requests = options.screenshots;
     run.observer.screenshots = run.outputs.screenshots;
     run.observer.taken.assign(options.screenshots.size(), false);
-    run.observer.record = run.outputs.record;
+    // The window's recording is written at the end, from the key history it keeps.
+    run.outputs.recordAtEnd = !options.headless;
+    run.observer.record = run.outputs.recordAtEnd ? nullptr : run.outputs.record;
     RunStates& states = run.observer.states;
     states.requests = options.saveStates;
     states.files = run.outputs.states;
     states.saved.assign(options.saveStates.size(), false);
-    states.keepHistory = !options.saveStates.empty() && states.historyKnown;
+    // The window keeps it for its recording, its quick states and the rewind, which plays it
+    // forward (from a state without history, the events since).
+    states.keepHistory = (!options.saveStates.empty() && states.historyKnown) || !options.headless;
     run.sound.wav = run.outputs.wav;
     run.sound.vgm = run.outputs.vgm;
     run.sound.oplLog = run.outputs.oplLog;

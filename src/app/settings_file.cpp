@@ -64,18 +64,27 @@ struct Reader {
         into = std::move(read);
     }
 
-    void bindings(const std::string& table, const toml::table& values, ControlBindings& into) {
+    // The bindings of a table whose keys are the names of `owners` (the controls, the hotkeys).
+    template <std::size_t N, typename Info>
+    void bindings(const std::string& table, const toml::table& values,
+                  const std::array<Info, N>& owners, const char* kinds,
+                  std::array<std::vector<BindingName>, N>& into) {
         for (auto&& [key, node] : values) {
-            std::size_t control = 0;
-            while (control < GAME_CONTROLS.size() && GAME_CONTROLS[control].name != key.str())
-                ++control;
-            if (control == GAME_CONTROLS.size()) {
+            std::size_t owner = 0;
+            while (owner < owners.size() && owners[owner].name != key.str())
+                ++owner;
+            if (owner == owners.size()) {
+                std::vector<std::string> names;
+                for (const Info& info : owners)
+                    names.emplace_back(info.name);
+                std::string listed;
+                for (std::size_t i = 0; i < names.size(); ++i)
+                    listed += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
                 warn(key.source(), "unknown setting \"" + table + "." + printable(key.str()) +
-                                       "\" (the controls are up, down, left, right, fire, "
-                                       "power_up, pause and quit)");
+                                       "\" (the " + kinds + " are " + listed + ")");
                 continue;
             }
-            names(table, key, node, into[control]);
+            names(table, key, node, into[owner]);
         }
     }
 
@@ -118,9 +127,14 @@ struct Reader {
             bool known = std::find(SETTINGS_TABLES.begin(), SETTINGS_TABLES.end(), key.str()) !=
                          SETTINGS_TABLES.end();
             if (!known) {
+                std::string tables;
+                for (std::size_t i = 0; i < SETTINGS_TABLES.size(); ++i)
+                    tables += (i == 0                            ? ""
+                               : i + 1 == SETTINGS_TABLES.size() ? " and "
+                                                                 : ", ") +
+                              ("[" + std::string(SETTINGS_TABLES[i]) + "]");
                 warn(key.source(), "unknown setting \"" + printable(key.str()) +
-                                       "\" (the tables are [keys], [buttons], [audio] and "
-                                       "[window])");
+                                       "\" (the tables are " + tables + ")");
                 continue;
             }
             if (!values) {
@@ -129,9 +143,11 @@ struct Reader {
                 continue;
             }
             if (key == "keys")
-                bindings("keys", *values, settings.keys);
+                bindings("keys", *values, GAME_CONTROLS, "controls", settings.keys);
             else if (key == "buttons")
-                bindings("buttons", *values, settings.buttons);
+                bindings("buttons", *values, GAME_CONTROLS, "controls", settings.buttons);
+            else if (key == "hotkeys")
+                bindings("hotkeys", *values, WINDOW_HOTKEYS, "hotkeys", settings.hotkeys);
             else
                 plainTable(key.str(), *values);
         }
@@ -209,6 +225,14 @@ std::string defaultSettingsText() {
     for (std::size_t c = 0; c < GAME_CONTROLS.size(); ++c)
         text += line(std::string(GAME_CONTROLS[c].name) + " = " + list(defaults.buttons[c]),
                      GAME_CONTROLS[c].what);
+    text +=
+        "\n"
+        "[hotkeys]\n"
+        "# The window's own keys for the quick state and the rewind, named as in [keys]. They\n"
+        "# never reach the game; a key that a control has stays the control's.\n";
+    for (std::size_t h = 0; h < WINDOW_HOTKEYS.size(); ++h)
+        text += line(std::string(WINDOW_HOTKEYS[h].name) + " = " + list(defaults.hotkeys[h]),
+                     WINDOW_HOTKEYS[h].what);
     std::string_view table;
     for (const SettingInfo& setting : SETTINGS) {
         if (setting.table != table) text += "\n[" + std::string(setting.table) + "]\n";

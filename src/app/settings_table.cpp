@@ -76,6 +76,11 @@ std::string settingsHelp() {
     std::vector<std::string> controls;
     for (const GameControlInfo& control : GAME_CONTROLS)
         controls.emplace_back(control.name);
+    std::vector<std::string> hotkeys, hotkeyKeys;
+    for (const WindowHotkeyInfo& hotkey : WINDOW_HOTKEYS) {
+        hotkeys.emplace_back(hotkey.name);
+        hotkeyKeys.emplace_back(hotkey.key);
+    }
     std::string text =
         "Settings (window only, never read by --headless): from --config FILE, else "
         "$XDG_CONFIG_HOME/quorven/quorven.toml (~/.config/quorven/quorven.toml), a regular file "
@@ -83,7 +88,8 @@ std::string settingsHelp() {
         std::to_string(SETTINGS_MAX_BYTES >> 20) +
         " MiB; the command line wins over them. [keys] and [buttons]: the keys and buttons of each "
         "control (" +
-        listed(controls, " and ") + ")";
+        listed(controls, " and ") + "); [hotkeys]: the window's keys for " +
+        listed(hotkeys, " and ") + " (default " + listed(hotkeyKeys, ", ") + ")";
     std::string_view table;
     for (const SettingInfo& setting : SETTINGS) {
         text += setting.table != table ? "; [" + std::string(setting.table) + "] " : ", ";

@@ -2,7 +2,7 @@
 // kind and range, the field of WindowSettings it sets (whose initialiser is its default), the
 // comment --write-config writes above it and the words --help gives it. The reader, the default
 // file, --help and the test that holds the README and the manual to the settings all go by this
-// table; the per-control [keys] and [buttons] go by GAME_CONTROLS.
+// table; the per-control [keys] and [buttons] go by GAME_CONTROLS, [hotkeys] by WINDOW_HOTKEYS.
 #pragma once
 
 #include <array>
@@ -66,9 +66,9 @@ inline constexpr std::array<SettingInfo, 7> SETTINGS = {{
      "auto, vsync or exact, as --presentation"},
 }};
 
-// The tables of the file in order: the controls' two, then those of SETTINGS.
-inline constexpr std::array<std::string_view, 4> SETTINGS_TABLES = {"keys", "buttons", "audio",
-                                                                    "window"};
+// The tables of the file in order: the controls' two, the hotkeys', then those of SETTINGS.
+inline constexpr std::array<std::string_view, 5> SETTINGS_TABLES = {"keys", "buttons", "hotkeys",
+                                                                    "audio", "window"};
 
 // The setting's value in `settings` as the file writes it: 100, false, "auto".
 std::string settingText(const SettingInfo& setting, const WindowSettings& settings);

@@ -18,6 +18,18 @@ constexpr double LOCK_SECONDS = 3.0;          // after the first callback, the l
 constexpr double START_STEADY_SECONDS = 0.5;  // machine time ahead this long before starting
 constexpr double START_WAIT_SECONDS = 3.0;    // but start after this much at the latest
 constexpr float OUTPUT_SCALE = 1.0f / 32768.0f;
+// Where the sound stops or starts anew (a hold, a resume), it fades: out in a millisecond or so
+// from the last sample played, in over FADE_IN_FRAMES, so that no step is heard as a click.
+constexpr float FADE_OUT_FACTOR = 0.98f;  // a frame
+constexpr int FADE_IN_FRAMES = 240;       // 5 ms at 48 kHz
+
+// Silence for `frames`, reached from the last sample played without a step.
+void fadeToSilence(AudioStream& s, float* out, int frames) {
+    for (int i = 0; i < frames; ++i) {
+        s.lastOutput *= FADE_OUT_FACTOR;
+        out[i] = s.lastOutput;
+    }
+}
 
 // Applies every queued write due at or before the current chip position; returns the chip
 // position of the next queued write (UINT64_MAX: none).
@@ -98,12 +110,15 @@ bool startTimeline(AudioStream& s, double target, std::uint64_t settled, int fra
     // A chip that goes on from a loaded state stands at that state's sample: nothing before it.
     if (target < static_cast<double>(s.chipPosition)) return false;
     const double nominalStep = OPL_SAMPLE_RATE / s.deviceRate;
+    // From a loaded state the machine has run all along: no waiting for it to settle.
+    if (s.resumed) s.steadyCallbacks = static_cast<int>(START_STEADY_SECONDS * s.deviceRate);
     bool settledAhead = static_cast<double>(oplSampleAt(settled)) > target + frames * nominalStep;
     s.steadyCallbacks = settledAhead ? s.steadyCallbacks + 1 : 0;
     if (static_cast<double>(s.steadyCallbacks) * frames < START_STEADY_SECONDS * s.deviceRate &&
         target < START_WAIT_SECONDS * OPL_SAMPLE_RATE)
         return false;
     s.started = true;
+    if (s.resumed) s.fadeIn = FADE_IN_FRAMES;
     skipAhead(s, static_cast<std::uint64_t>(target) - s.chipPosition);
     s.resampler.fraction = target - std::floor(target);
     return true;
@@ -220,8 +235,21 @@ void audioStreamInit(AudioStream& stream, double deviceRate, int bufferFrames) {
 }
 
 void audioStreamResume(AudioStream& stream, const Ym3812& chip) {
+    stream.tail.store(stream.head.load(std::memory_order_acquire), std::memory_order_release);
     *stream.chip = chip;
     stream.chipPosition = chip.samples;
+    stream.chunkSize = 0;
+    stream.chunkRead = 0;
+    stream.started = false;
+    stream.steadyCallbacks = 0;
+    stream.error = 0;
+    resamplerInit(stream.resampler, OPL_SAMPLE_RATE, stream.deviceRate);
+    stream.resumed = true;
+    stream.holding.store(false, std::memory_order_release);
+}
+
+void audioStreamHold(AudioStream& stream) {
+    stream.holding.store(true, std::memory_order_release);
 }
 
 void audioStreamSetDevice(AudioStream& stream, double deviceRate, int bufferFrames) {
@@ -238,6 +266,7 @@ void audioStreamSetDevice(AudioStream& stream, double deviceRate, int bufferFram
 
 void audioQueueWrite(AudioStream& stream, std::uint64_t time, std::uint8_t reg,
                      std::uint8_t value) {
+    if (stream.holding.load(std::memory_order_relaxed)) return;
     std::uint64_t head = stream.head.load(std::memory_order_relaxed);
     if (head - stream.tail.load(std::memory_order_acquire) >= AUDIO_QUEUE_SIZE) {
         stream.counters.dropped.fetch_add(1, std::memory_order_relaxed);
@@ -254,10 +283,15 @@ void audioPublishClock(AudioStream& stream, std::int64_t originNs, std::uint64_t
 
 void audioRender(AudioStream& s, float* out, int frames, std::int64_t nowNs) {
     noteCallback(s, frames, nowNs);
+    if (s.holding.load(std::memory_order_acquire)) {
+        fadeToSilence(s, out, frames);
+        return;
+    }
     const std::uint64_t settled = s.settledUntil.load(std::memory_order_acquire);
     double target = timelineTarget(s, nowNs);
     if (!startTimeline(s, target, settled, frames)) {
-        std::fill(out, out + frames, 0.0f);  // before the machine's clock runs: nothing to hear
+        // Before the machine's clock runs (or reaches a loaded state's moment): nothing to hear.
+        fadeToSilence(s, out, frames);
         return;
     }
     double error = target - playedPosition(s);
@@ -270,4 +304,7 @@ void audioRender(AudioStream& s, float* out, int frames, std::int64_t nowNs) {
 
     for (int i = 0; i < frames; ++i)
         out[i] = resamplerNext(s.resampler, step, [&s] { return nextChipSample(s); });
+    for (int i = 0; i < frames && s.fadeIn > 0; ++i, --s.fadeIn)
+        out[i] *= 1.0f - static_cast<float>(s.fadeIn) / FADE_IN_FRAMES;
+    if (frames > 0) s.lastOutput = out[frames - 1];
 }

@@ -67,6 +67,9 @@ struct AudioStream {
     std::atomic<std::uint64_t> tail{0};                   // writes taken by the callback
     std::atomic<std::int64_t> originNs{AUDIO_NO_ORIGIN};  // steady clock at machine time 0
     std::atomic<std::uint64_t> settledUntil{0};           // machine time with all writes queued
+    // Silent until the next resume (the game is going back): writes are dropped, the callback
+    // fades out what it played last.
+    std::atomic<bool> holding{false};
 
     // Set by the host before the device starts: how far the latency may grow under load (0: it
     // stays at the base, and every shortfall is an underrun).
@@ -97,6 +100,9 @@ struct AudioStream {
     double rateAdjust = 0;              // learned correction of the resampling ratio
     std::uint64_t lockedCallbacks = 0;  // callbacks since the loop locked
     double errorSum = 0, errorMax = 0;  // timeline error since then, in seconds
+    float lastOutput = 0;               // the last sample handed to the device
+    bool resumed = false;               // the chip goes on from a loaded state: fade it in
+    int fadeIn = 0;                     // frames of the fade-in still to come
 
     AudioCounters counters;
 };
@@ -105,9 +111,13 @@ struct AudioStream {
 void audioStreamInit(AudioStream& stream, double deviceRate, int bufferFrames);
 // The device as it opened (before its callback first runs); queued writes are kept.
 void audioStreamSetDevice(AudioStream& stream, double deviceRate, int bufferFrames);
-// Before the device starts: the chip goes on from `chip` (a loaded state's), its samples counted
-// from where that chip stands; the timeline starts once it reaches that position.
+// The chip goes on from `chip` (a loaded state's), its samples counted from where that chip
+// stands: the writes queued are dropped and the timeline starts afresh once it reaches that
+// position (before that, silence), the sound fading in. Before the device starts, or with the
+// callback kept out (the device locked). Ends a hold.
 void audioStreamResume(AudioStream& stream, const Ym3812& chip);
+// Machine thread: silence from now on until the next resume, the writes dropped meanwhile.
+void audioStreamHold(AudioStream& stream);
 
 // Machine thread: queues one register write (never blocks; counts it if the queue is full).
 void audioQueueWrite(AudioStream& stream, std::uint64_t time, std::uint8_t reg, std::uint8_t value);

@@ -34,3 +34,13 @@ void deliverKeyChanges(KeyChanges& changes, HostKeys& keys, Machine& machine, st
         deliverKeyChange(keys, machine, event, k, observer);
     }
 }
+
+void keyChangesAfterLoad(KeyChanges& changes, const HostKeys& keys) {
+    changes.pending.clear();
+    changes.deferred.clear();
+    for (std::uint16_t key : keys.heldOrder)
+        if (changes.holders[key] == 0) changes.pending.push_back(makeKeyEvent(0, key, false));
+    for (std::size_t code = 0; code < changes.holders.size(); ++code)
+        if (changes.holders[code] != 0 && !keys.held[code])
+            changes.pending.push_back(makeKeyEvent(0, static_cast<std::uint16_t>(code), true));
+}

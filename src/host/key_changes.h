@@ -26,3 +26,8 @@ void keyCodeChanged(KeyChanges& changes, std::uint16_t code, bool press);
 // The changes since the last edge (and those held back to this one), delivered at retrace k.
 void deliverKeyChanges(KeyChanges& changes, HostKeys& keys, Machine& machine, std::uint64_t k,
                        HostObserver* observer);
+// After a load: the keys held are those of the state (`keys`), the keys and buttons holding
+// codes stay as they are; the changes pending are forgotten and replaced by those that make the
+// two agree at the next edge: a key the state holds and nothing holds now let go, a code held
+// now and not in the state pressed.
+void keyChangesAfterLoad(KeyChanges& changes, const HostKeys& keys);

@@ -159,6 +159,7 @@ void WindowHost::loseDisplay() {
     displayLost = true;
     pictureForget(picture_);
     quitRequested_ = true;
+    rewindHeld_ = false;
 }
 
 void WindowHost::pumpEvents() {
@@ -168,11 +169,13 @@ void WindowHost::pumpEvents() {
         switch (event.type) {
             case SDL_QUIT:
                 quitRequested_ = true;
+                rewindHeld_ = false;
                 break;
             case SDL_WINDOWEVENT:
                 switch (event.window.event) {
                     case SDL_WINDOWEVENT_FOCUS_LOST:
                         focused_ = false;
+                        rewindHeld_ = false;
                         inputFocusLost(input_);
                         updateTitle();
                         break;
@@ -219,6 +222,16 @@ void WindowHost::windowKey(WindowKey key) {
         case WindowKey::VOLUME_UP:
             setVolume(std::min(MAX_VOLUME, volume_ + VOLUME_STEP), false, true);
             break;
+        case WindowKey::SAVE_STATE:
+        case WindowKey::LOAD_STATE:
+            stateKey_ = key;
+            break;
+        case WindowKey::REWIND_HELD:
+            rewindHeld_ = true;
+            break;
+        case WindowKey::REWIND_LET_GO:
+            rewindHeld_ = false;
+            break;
         case WindowKey::NONE:
             break;
     }
@@ -229,9 +242,52 @@ void WindowHost::setVolume(int volume, bool muted, bool announce) {
     muted_ = muted;
     soundSetVolume(sound_, volume, muted);
     if (!announce) return;
-    titleNote_ = muted ? "muted" : "volume " + std::to_string(volume) + " %";
+    showNote(muted ? "muted" : "volume " + std::to_string(volume) + " %");
+}
+
+void WindowHost::showNote(const std::string& note) {
+    titleNote_ = note;
     titleNoteUntil_ = std::chrono::steady_clock::now() + TITLE_NOTE_TIME;
     updateTitle();
+}
+
+WindowKey WindowHost::takeStateKey() {
+    WindowKey key = stateKey_;
+    stateKey_ = WindowKey::NONE;
+    return key;
+}
+
+bool WindowHost::rewindHeld() const {
+    return rewindHeld_;
+}
+
+void WindowHost::holdSound() {
+    soundHold(sound_);
+}
+
+bool WindowHost::showRewound(Machine& machine) {
+    using namespace std::chrono;
+    const auto period = microseconds(RETRACE_PERIOD_US);
+    auto now = steady_clock::now();
+    if (rewindDue_ < now - period || rewindDue_ > now + period) rewindDue_ = now;
+    if (picture_.shown) picturePresent(picture_, videoMemory(machine), machine.vga.dac.data());
+    rewindDue_ += period;
+    std::this_thread::sleep_until(rewindDue_);
+    if (picture_.window) pumpEvents();
+    if (!displayLost && displayGone()) loseDisplay();
+    if (stopSignal && stopSignal()) return false;
+    return rewindHeld_;
+}
+
+void WindowHost::resumeFrom(Machine& machine, const Ym3812& chip,
+                            const std::vector<std::uint16_t>& heldOrder) {
+    using namespace std::chrono;
+    inputResume(input_, heldOrder, machine.nextRetrace - 1);
+    // The wall clock's origin moved, so that machine time goes on from the state's moment now.
+    origin_ = steady_clock::now() - microseconds(machine.time);
+    clockStarted_ = true;
+    soundResumeAt(sound_, chip, duration_cast<nanoseconds>(origin_.time_since_epoch()).count(),
+                  machine.time);
 }
 
 void WindowHost::keepVolume() {

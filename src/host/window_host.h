@@ -72,6 +72,25 @@ struct WindowHost : Host {
     virtual void close();
     // The keys held now, in the order they were pressed (what a state keeps).
     virtual const std::vector<std::uint16_t>& heldKeys() const;
+
+    // The quick states and the rewind (the app does them between two steps, this host only
+    // hears the keys and shows what happened). The state key pressed since the last call
+    // (SAVE_STATE, LOAD_STATE or NONE; the last one pressed wins).
+    virtual WindowKey takeStateKey();
+    // Whether the rewind key is held (false once the focus is lost or the window closed).
+    virtual bool rewindHeld() const;
+    // Shows `note` in the title for a moment ("state saved").
+    virtual void showNote(const std::string& note);
+    // The sound falls silent (the card's writes unheard) until `resumeFrom`.
+    virtual void holdSound();
+    // While the game goes back: shows the picture the machine holds now, takes the window's
+    // events and waits out a retrace of the wall clock. True while the rewind key is held.
+    virtual bool showRewound(Machine& machine);
+    // The game stands at a state it went back to (a load or a rewind): the keys it holds and the
+    // script's place as the state has them, the sound going on from `chip` at the machine's time
+    // (no catching up, no click), and machine time following the wall clock from there.
+    virtual void resumeFrom(Machine& machine, const Ym3812& chip,
+                            const std::vector<std::uint16_t>& heldOrder);
     // How a signal ends the run between two steps: every held key let go, then Esc, at retrace
     // k, so that the recording replays to there and ends.
     virtual void letGo(Machine& machine, std::uint64_t k);
@@ -91,9 +110,12 @@ struct WindowHost : Host {
     bool exposed_ = false;  // the window needs drawing again (while time stands still)
     bool quitRequested_ = false;
     bool screenshotRequested_ = false;
+    WindowKey stateKey_ = WindowKey::NONE;  // a quick save or load asked for
+    bool rewindHeld_ = false;
+    std::chrono::steady_clock::time_point rewindDue_{};  // the next picture while going back
     int volume_ = MAX_VOLUME;
     bool muted_ = false;
-    std::string titleNote_;  // shown in the title for a moment (the volume)
+    std::string titleNote_;  // shown in the title for a moment (the volume, a state saved)
     std::chrono::steady_clock::time_point titleNoteUntil_{};
     std::chrono::steady_clock::time_point origin_{};  // the wall clock at machine time 0
     bool clockStarted_ = false;

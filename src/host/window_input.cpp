@@ -41,8 +41,14 @@ WindowKey inputKey(WindowInput& input, int sdlScancode, bool press) {
     int control = key < SDL_NUM_SCANCODES ? input.bindings.keyControl[key] : NO_CONTROL;
     const SdlScanCode* own = findScanCode(key);
     std::uint16_t ownCode = own ? own->key.id() : 0;
+    int hotkey = key < SDL_NUM_SCANCODES ? input.bindings.keyHotkey[key] : NO_HOTKEY;
     if (control != NO_CONTROL) {
         keyCodeChanged(input.changes, boundCode(control, ownCode), press);
+    } else if (hotkey == HOTKEY_REWIND) {
+        return press ? WindowKey::REWIND_HELD : WindowKey::REWIND_LET_GO;
+    } else if (hotkey != NO_HOTKEY) {
+        if (press)
+            return hotkey == HOTKEY_SAVE_STATE ? WindowKey::SAVE_STATE : WindowKey::LOAD_STATE;
     } else if (isWindowKey(key)) {
         if (press) return windowKeyOf(key);
     } else if (key == SDL_SCANCODE_PAUSE) {
@@ -68,6 +74,13 @@ void inputFocusLost(WindowInput& input) {
     std::vector<KeyEvent> ignored;
     releaseControllers(input.controllers, ignored);
     input.changes.holders.fill(0);
+}
+
+void inputResume(WindowInput& input, const std::vector<std::uint16_t>& heldOrder,
+                 std::uint64_t retrace) {
+    resumeKeys(input.keys, heldOrder, retrace);
+    keyChangesAfterLoad(input.changes, input.keys);
+    input.releaseAtEdge = false;
 }
 
 void inputDeliver(WindowInput& input, Machine& machine, std::uint64_t k, HostObserver* observer) {

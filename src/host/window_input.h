@@ -21,8 +21,20 @@ union SDL_Event;
 struct Machine;
 struct HostObserver;
 
-// The keys the window keeps for itself, as the host acts on them.
-enum class WindowKey { NONE, FULLSCREEN, SCREENSHOT, MUTE, VOLUME_DOWN, VOLUME_UP };
+// The keys the window keeps for itself, as the host acts on them (the rewind's on its press and
+// its release, the others on their press).
+enum class WindowKey {
+    NONE,
+    FULLSCREEN,
+    SCREENSHOT,
+    MUTE,
+    VOLUME_DOWN,
+    VOLUME_UP,
+    SAVE_STATE,
+    LOAD_STATE,
+    REWIND_HELD,
+    REWIND_LET_GO
+};
 
 struct WindowInput {
     HostKeys keys;       // the key script played along (keys.script) and the keys held
@@ -36,12 +48,18 @@ struct WindowInput {
 void inputStart(WindowInput& input, const WindowSettings& settings,
                 std::vector<std::string>& warnings);
 // A key of the keyboard pressed or let go (repeats already dropped): queued as the PC key it
-// stands for, or, for a key the window keeps, the host's key (on its press only).
+// stands for, or, for a key the window keeps, the host's key.
 WindowKey inputKey(WindowInput& input, int sdlScancode, bool press);
 // A controller's event (one coming or going, a button, the stick): true when it was one.
 bool inputControllerEvent(WindowInput& input, const SDL_Event& event);
 // The focus went to another window: every key and button held now is let go at the next edge.
 void inputFocusLost(WindowInput& input);
+// The game went back to a state holding `heldOrder` after `retrace` (a quick load, a rewind):
+// the keys held and the script's place as the state has them, and what the player's keys hold
+// now made to agree at the next edge (a key held in the state and not now let go, and the
+// other way round); changes made before it are forgotten.
+void inputResume(WindowInput& input, const std::vector<std::uint16_t>& heldOrder,
+                 std::uint64_t retrace);
 // At the start of retrace k: the script's events for k, then the changes since the last edge.
 void inputDeliver(WindowInput& input, Machine& machine, std::uint64_t k, HostObserver* observer);
 // How the window ends a run (closed, --frames): every held key let go, then Esc, at retrace k.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/game_controls.h"
+#include "host/window_hotkeys.h"
 
 // A key or button name with where the settings file wrote it (line 0: a default).
 struct BindingName {
@@ -17,6 +18,7 @@ struct BindingName {
 };
 
 using ControlBindings = std::array<std::vector<BindingName>, GAME_CONTROL_COUNT>;
+using HotkeyBindings = std::array<std::vector<BindingName>, HOTKEY_COUNT>;
 
 constexpr int DEFAULT_SCALE = 3;  // 960 x 720
 constexpr int MAX_SCALE = 16;
@@ -40,6 +42,7 @@ struct WindowSettings {
     std::string source;  // the settings file as named, for warnings
     ControlBindings keys = defaultKeys();
     ControlBindings buttons = defaultButtons();
+    HotkeyBindings hotkeys = defaultHotkeys();
     int volume = MAX_VOLUME;  // percent
     bool mute = false;
     int scale = DEFAULT_SCALE;  // window size in units of 320 x 240
@@ -54,6 +57,12 @@ struct WindowSettings {
             for (std::string_view key : GAME_CONTROLS[c].keys)
                 if (!key.empty()) keys[c].push_back({std::string(key)});
         return keys;
+    }
+    static HotkeyBindings defaultHotkeys() {
+        HotkeyBindings hotkeys;
+        for (std::size_t h = 0; h < WINDOW_HOTKEYS.size(); ++h)
+            hotkeys[h].push_back({std::string(WINDOW_HOTKEYS[h].key)});
+        return hotkeys;
     }
     static ControlBindings defaultButtons() {
         ControlBindings buttons;

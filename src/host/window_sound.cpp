@@ -70,6 +70,19 @@ void soundResume(WindowSound& sound, const Ym3812& chip) {
     if (sound.stream) audioStreamResume(*sound.stream, chip);
 }
 
+void soundResumeAt(WindowSound& sound, const Ym3812& chip, std::int64_t originNs,
+                   std::uint64_t settledUntil) {
+    if (!sound.stream) return;
+    if (sound.device) SDL_LockAudioDevice(sound.device);
+    audioStreamResume(*sound.stream, chip);
+    audioPublishClock(*sound.stream, originNs, settledUntil);
+    if (sound.device) SDL_UnlockAudioDevice(sound.device);
+}
+
+void soundHold(WindowSound& sound) {
+    if (sound.stream) audioStreamHold(*sound.stream);
+}
+
 void soundOpen(WindowSound& sound) {
     if (!sound.stream || sound.device || sound.tried) return;
     sound.tried = true;

@@ -33,6 +33,13 @@ void soundAttach(WindowSound& sound, Machine& machine);
 // A run from a loaded state: the stream's chip goes on from `chip` as it stands, before the
 // device opens.
 void soundResume(WindowSound& sound, const Ym3812& chip);
+// Mid-run, the game having gone back to a state: the stream's chip goes on from `chip` with
+// machine time 0 at steady-clock `originNs` and settled to `settledUntil`, the device kept out
+// meanwhile, so that the sound goes on from the state's moment.
+void soundResumeAt(WindowSound& sound, const Ym3812& chip, std::int64_t originNs,
+                   std::uint64_t settledUntil);
+// Silence until the next resume (the game is going back); the card's writes are unheard.
+void soundHold(WindowSound& sound);
 // Opens the device (once; the dummy driver when none opens) and starts it playing.
 void soundOpen(WindowSound& sound);
 // Sets the gain for a volume of 0..100 % and the mute.

@@ -40,6 +40,7 @@ TEST(SettingsFile, EverySettingIsRead) {
     Read r = read(
         "[keys]\nfire = [\"Z\", \"Return\"]\nquit = []\n"
         "[buttons]\npause = [\"x\"]\n"
+        "[hotkeys]\nsave_state = [\"F5\"]\nrewind = [\"R\", \"Keypad -\"]\n"
         "[audio]\nvolume = 35\nmute = true\n"
         "[window]\nscale = 16\nfullscreen = true\ninteger_scaling = true\n"
         "pause_when_unfocused = false\npresentation = \"vsync\"\n");
@@ -52,6 +53,10 @@ TEST(SettingsFile, EverySettingIsRead) {
         << "a control not named keeps its default keys";
     EXPECT_EQ(names(r.settings.buttons[CONTROL_PAUSE]), (std::vector<std::string>{"x"}));
     EXPECT_EQ(names(r.settings.buttons[CONTROL_FIRE]), (std::vector<std::string>{"a"}));
+    EXPECT_EQ(names(r.settings.hotkeys[HOTKEY_SAVE_STATE]), (std::vector<std::string>{"F5"}));
+    EXPECT_EQ(names(r.settings.hotkeys[HOTKEY_LOAD_STATE]), (std::vector<std::string>{"F4"}));
+    EXPECT_EQ(names(r.settings.hotkeys[HOTKEY_REWIND]),
+              (std::vector<std::string>{"R", "Keypad -"}));
     EXPECT_EQ(r.settings.volume, 35);
     EXPECT_TRUE(r.settings.mute);
     EXPECT_EQ(r.settings.scale, 16);
@@ -100,7 +105,13 @@ TEST(SettingsFile, EachFaultIsOneWarningAndTheDefault) {
                   "right, fire, power_up, pause and quit)"},
              Case{"volume = 3\n",
                   "my.toml:1:1: unknown setting \"volume\" (the tables are [keys], [buttons], "
-                  "[audio] and [window])"},
+                  "[hotkeys], [audio] and [window])"},
+             Case{"[hotkeys]\npause = [\"P\"]\n",
+                  "my.toml:2:1: unknown setting \"hotkeys.pause\" (the hotkeys are save_state, "
+                  "load_state and rewind)"},
+             Case{"[hotkeys]\nrewind = \"R\"\n",
+                  "my.toml:2:10: hotkeys.rewind needs a list of names in quotes, such as "
+                  "[\"Left Ctrl\"]: it keeps its default"},
              Case{"audio = 3\n", "my.toml:1:9: audio needs to be a table, [audio]"},
          }) {
         Read r = read(c.text);
@@ -112,6 +123,8 @@ TEST(SettingsFile, EachFaultIsOneWarningAndTheDefault) {
         EXPECT_EQ(r.settings.presentation, Presentation::AUTO) << c.text;
         EXPECT_EQ(names(r.settings.keys[CONTROL_FIRE]),
                   (std::vector<std::string>{"Left Ctrl", "Right Ctrl"}))
+            << c.text;
+        EXPECT_EQ(names(r.settings.hotkeys[HOTKEY_REWIND]), (std::vector<std::string>{"Backspace"}))
             << c.text;
     }
 }
@@ -150,6 +163,8 @@ TEST(SettingsFile, TheWrittenDefaultsReadBackAsTheDefaultsWithACommentOnEach) {
         EXPECT_EQ(text.find('\n', comment + 1), at) << setting << ": the line above is its comment";
     }
     EXPECT_NE(text.find("fire = [\"Left Ctrl\", \"Right Ctrl\"]"), std::string::npos);
+    EXPECT_NE(text.find("\n[hotkeys]\n"), std::string::npos);
+    EXPECT_NE(text.find("\nrewind = [\"Backspace\"]"), std::string::npos);
 }
 
 TEST(SettingsFile, EverySettingIsDescribedInTheHelpTheReadmeAndTheManual) {
@@ -169,6 +184,10 @@ TEST(SettingsFile, EverySettingIsDescribedInTheHelpTheReadmeAndTheManual) {
         settings.push_back("[" + std::string(table) + "]");
     for (const GameControlInfo& control : GAME_CONTROLS)
         settings.emplace_back(control.name);
+    for (const WindowHotkeyInfo& hotkey : WINDOW_HOTKEYS) {
+        settings.emplace_back(hotkey.name);
+        settings.emplace_back(hotkey.key);
+    }
     for (const SettingInfo& setting : SETTINGS)
         settings.emplace_back(setting.name);
     for (const std::string& setting : settings) {

@@ -213,13 +213,14 @@ TEST(Outputs, NamesThatCannotBeWrittenAreRefusedBeforeTheRun) {
 }
 
 TEST(Outputs, NoOutputMayWriteAFileOfTheProgramsOwn) {
-    // The settings file --config names, the default settings file and the window's kept place
-    // and volume, in a headless run too: they are the user's either way. Refused whether they are
-    // there yet or not, before anything is written.
+    // The settings file --config names, the default settings file, the window's kept place and
+    // volume and its quick state, in a headless run too: they are the user's either way. Refused
+    // whether they are there yet or not, before anything is written.
     std::string dir = makeTempDir();
     std::string config = dir + "/config/quorven/quorven.toml";
     std::string place = dir + "/state/quorven/window.txt";
     std::string volume = dir + "/state/quorven/volume.txt";
+    std::string quick = dir + "/state/quorven/quick.state";
     std::filesystem::create_directories(dir + "/config/quorven");
     std::filesystem::create_directories(dir + "/state/quorven");
     writeFile(dir + "/my.toml", "[audio]\nvolume = 40\n");
@@ -234,6 +235,7 @@ TEST(Outputs, NoOutputMayWriteAFileOfTheProgramsOwn) {
             writeFile(config, "[audio]\nmute = true\n");
             writeFile(place, "100 100 960 720 0\n");
             writeFile(volume, "60 0\n");
+            writeFile(quick, "kept\n");
         }
         const Case cases[] = {
             {{"--config", "my.toml", "--no-vga", "--trace", "my.toml"},
@@ -248,6 +250,8 @@ TEST(Outputs, NoOutputMayWriteAFileOfTheProgramsOwn) {
              "--trace " + place + " names the window's kept place " + place},
             {headless(5, {"--vgm", volume}),
              "--vgm " + volume + " names the kept volume " + volume},
+            {headless(5, {"--save-state", "2:" + quick}),
+             "--save-state " + quick + " names the quick state " + quick},
         };
         for (const Case& c : cases) {
             RunResult run = runQuorven(c.args, dir);
@@ -257,10 +261,11 @@ TEST(Outputs, NoOutputMayWriteAFileOfTheProgramsOwn) {
         EXPECT_EQ(readFile(dir + "/my.toml"), "[audio]\nvolume = 40\n");
         EXPECT_EQ(filesIn(dir + "/config/quorven"),
                   there ? std::vector<std::string>{"quorven.toml"} : std::vector<std::string>{});
-        const std::vector<std::string> kept = {"volume.txt", "window.txt"};
+        const std::vector<std::string> kept = {"quick.state", "volume.txt", "window.txt"};
         EXPECT_EQ(filesIn(dir + "/state/quorven"), there ? kept : std::vector<std::string>{});
     }
     EXPECT_EQ(readFile(config), "[audio]\nmute = true\n");
+    EXPECT_EQ(readFile(quick), "kept\n");
 }
 
 TEST(Outputs, AnUnreachedScreenshotLeavesTheFileThere) {

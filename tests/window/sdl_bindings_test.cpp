@@ -92,3 +92,36 @@ TEST(SdlBindings, UnknownNamesAndSharedKeysWarnOnce) {
     EXPECT_EQ(b.keyControl[SDL_SCANCODE_LCTRL], NO_CONTROL);
     EXPECT_EQ(b.buttonControl[SDL_CONTROLLER_BUTTON_BACK], CONTROL_QUIT);
 }
+
+TEST(SdlBindings, TheHotkeysTakeTheirKeysBesideTheControls) {
+    std::vector<std::string> warnings;
+    SdlBindings b = resolveBindings(WindowSettings{}, warnings);
+    EXPECT_EQ(b.keyHotkey[SDL_SCANCODE_F2], HOTKEY_SAVE_STATE);
+    EXPECT_EQ(b.keyHotkey[SDL_SCANCODE_F4], HOTKEY_LOAD_STATE);
+    EXPECT_EQ(b.keyHotkey[SDL_SCANCODE_BACKSPACE], HOTKEY_REWIND);
+    EXPECT_EQ(b.keyControl[SDL_SCANCODE_BACKSPACE], NO_CONTROL);
+    EXPECT_EQ(b.keyHotkey[SDL_SCANCODE_LCTRL], NO_HOTKEY);
+
+    // Rebound: the defaults go; a key a control was written for first stays the control's, and
+    // a default key the file gave a control is the control's too.
+    WindowSettings s;
+    s.source = "my.toml";
+    s.keys[CONTROL_FIRE] = {at("Q", 2), at("F4", 2, 14)};
+    s.hotkeys[HOTKEY_SAVE_STATE] = {at("F5", 4)};
+    s.hotkeys[HOTKEY_REWIND] = {at("R", 5), at("q", 5, 13)};
+    warnings.clear();
+    b = resolveBindings(s, warnings);
+    ASSERT_EQ(warnings.size(), 2u);
+    EXPECT_EQ(warnings[0],
+              "my.toml:2:14: key \"F4\" is bound to fire and load_state: it stays with fire");
+    EXPECT_EQ(warnings[1],
+              "my.toml:5:13: key \"q\" is bound to fire and rewind: it stays with fire");
+    EXPECT_EQ(b.keyHotkey[SDL_SCANCODE_F5], HOTKEY_SAVE_STATE);
+    EXPECT_EQ(b.keyHotkey[SDL_SCANCODE_F2], NO_HOTKEY) << "F2 is no hotkey any more";
+    EXPECT_EQ(b.keyHotkey[SDL_SCANCODE_R], HOTKEY_REWIND);
+    EXPECT_EQ(b.keyHotkey[SDL_SCANCODE_BACKSPACE], NO_HOTKEY);
+    EXPECT_EQ(b.keyControl[SDL_SCANCODE_F4], CONTROL_FIRE);
+    EXPECT_EQ(b.keyHotkey[SDL_SCANCODE_F4], NO_HOTKEY);
+    EXPECT_EQ(b.keyControl[SDL_SCANCODE_Q], CONTROL_FIRE);
+    EXPECT_EQ(b.keyHotkey[SDL_SCANCODE_Q], NO_HOTKEY);
+}
