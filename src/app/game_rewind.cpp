@@ -44,6 +44,7 @@ bool rewindGame(GameRewind& rewind, Game& game, ChipInStep& chip, std::vector<Ke
     HeadlessHost& replay = rewind.replay;
     replay.keys.script.assign(from, to);
     resumeKeys(replay.keys, keys.heldOrder, keyframe->retrace);
+    replay.escRetrace = 0;  // no give-up: the game played these retraces through before
     Host* body = game.machine.host;
     game.machine.host = &replay;
     runToRetrace(game, retrace);

@@ -21,12 +21,14 @@ constexpr float OUTPUT_SCALE = 1.0f / 32768.0f;
 // Where the sound stops or starts anew (a hold, a resume), it fades: out in a millisecond or so
 // from the last sample played, in over FADE_IN_FRAMES, so that no step is heard as a click.
 constexpr float FADE_OUT_FACTOR = 0.98f;  // a frame
+constexpr float FADE_OUT_FLOOR = 1e-5f;   // and silence from here (below 16 bits' last step)
 constexpr int FADE_IN_FRAMES = 240;       // 5 ms at 48 kHz
 
 // Silence for `frames`, reached from the last sample played without a step.
 void fadeToSilence(AudioStream& s, float* out, int frames) {
     for (int i = 0; i < frames; ++i) {
         s.lastOutput *= FADE_OUT_FACTOR;
+        if (std::fabs(s.lastOutput) < FADE_OUT_FLOOR) s.lastOutput = 0;
         out[i] = s.lastOutput;
     }
 }

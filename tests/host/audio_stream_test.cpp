@@ -243,3 +243,65 @@ TEST(AudioStream, GoesOnFromALoadedChipAtItsOwnSample) {
     EXPECT_LT(stream->chipPosition, oplSampleAt(STATE_US + 5'100'000));
     EXPECT_GT(stream->chipPosition, oplSampleAt(STATE_US + 4'800'000));
 }
+
+TEST(AudioStream, AfterALoadItGoesOnFromTheLoadedChipWithoutAClickOrCatchingUp) {
+    // The tone plays for 2 s; the chip as it stood at 1 s is kept (a state's). At 2 s the game
+    // goes back to it: held silent, then resumed from that chip with the clock's origin moved.
+    auto stream = std::make_unique<AudioStream>();
+    audioStreamInit(*stream, NOMINAL, FRAMES);
+    queueTone(*stream);
+    std::vector<float> out;
+    std::vector<float> buffer(FRAMES);
+    std::int64_t nowNs = 0, originNs = 0;
+    const auto step = static_cast<std::int64_t>(1e9 * FRAMES / NOMINAL);
+    auto render = [&](double seconds) {
+        for (int k = 0; k < static_cast<int>(seconds * NOMINAL / FRAMES); ++k) {
+            nowNs += step;
+            audioPublishClock(*stream, originNs,
+                              static_cast<std::uint64_t>(nowNs - originNs) / 1000);
+            audioRender(*stream, buffer.data(), FRAMES, nowNs);
+            out.insert(out.end(), buffer.begin(), buffer.end());
+        }
+    };
+    auto largestStep = [&](std::size_t from, std::size_t to) {
+        float most = 0;
+        for (std::size_t i = from + 1; i < to; ++i)
+            most = std::max(most, std::fabs(out[i] - out[i - 1]));
+        return most;
+    };
+    render(1.0);
+    const Ym3812 kept = *stream->chip;
+    render(1.0);
+    const float playing = largestStep(out.size() - 48000, out.size());
+    ASSERT_GT(playing, 0.001f) << "the tone plays";
+
+    const std::size_t held = out.size();
+    audioStreamHold(*stream);
+    const std::uint64_t queued = stream->head.load();
+    audioQueueWrite(*stream, 2'000'000, 0xB0, 0x00);
+    EXPECT_EQ(stream->head.load(), queued) << "writes while held are dropped";
+    render(0.1);
+    EXPECT_LE(largestStep(held - 1, out.size()), playing) << "it fades out, no step";
+    EXPECT_LT(std::fabs(out.back()), 1e-6f);
+
+    // Machine time goes on from the kept chip's moment, now.
+    const std::size_t resumed = out.size();
+    const auto keptUs =
+        static_cast<std::int64_t>(static_cast<double>(kept.samples) * 1e6 / OPL_SAMPLE_RATE) + 1;
+    originNs = nowNs - keptUs * 1000;
+    audioStreamResume(*stream, kept);
+    const std::uint64_t resyncs = stream->counters.resyncs.load();
+    render(1.0);
+    std::size_t first = resumed;
+    while (first < out.size() && out[first] == 0.0f)
+        ++first;
+    const double silentMs = 1000.0 * static_cast<double>(first - resumed) / NOMINAL;
+    EXPECT_GT(silentMs, 20.0) << "nothing from before the loaded moment";
+    EXPECT_LT(silentMs, 50.0) << "the latency, and no more";
+    EXPECT_LE(largestStep(resumed, first + 480), playing) << "it fades in, no step";
+    EXPECT_GT(largestStep(out.size() - 24000, out.size()), 0.5f * playing) << "the tone again";
+    EXPECT_EQ(stream->counters.resyncs.load(), resyncs) << "no jump of the timeline";
+    // The chip made a second of samples from the kept moment (less the latency): no catching up.
+    const double made = static_cast<double>(stream->chipPosition - kept.samples) / OPL_SAMPLE_RATE;
+    EXPECT_NEAR(made, 1.0 - stream->latencyUs / 1e6, 0.01);
+}
