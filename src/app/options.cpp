@@ -280,7 +280,8 @@ An option's value may follow it (--scale 3) or be joined to it (--scale=3).
 Every output is written beside its name, and all are moved into place together
 once complete: a run that is refused or fails (exit status 2) leaves the files
 you had as they were. Two outputs may not name one file, nor the key script,
-the loaded state, the settings file or the window's kept place and volume.
+the loaded state, the settings file or the window's kept place, volume and
+quick state.
 
 A state (--save-state R:FILE) is the whole game and machine at the first wait
 point after the start of retrace R, once R's keys are handled, with the keys
@@ -318,7 +319,11 @@ buttons): cursor keys or keypad 8/4/6/2 steer, Ctrl starts a game and fires,
 Alt activates the highlighted power-up, Space pauses while held and leaves the
 game-over screen, Esc quits.
 Window keys: F8 mutes and unmutes, F9 and F10 turn the volume down and up,
-F11 toggles fullscreen, F12 saves a screenshot in the current folder.
+F11 toggles fullscreen, F12 saves a screenshot in the current folder, F2 saves
+the quick state and F4 loads it ($XDG_STATE_HOME/quorven/quick.state), and
+Backspace held rewinds through the last 30 seconds and more. After the first
+load or rewind --trace, --wav, --vgm and --opl-log end there; --record holds
+the game as finally played.
 
 )";
     text += settingsHelp();
