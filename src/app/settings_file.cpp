@@ -77,11 +77,8 @@ struct Reader {
                 std::vector<std::string> names;
                 for (const Info& info : owners)
                     names.emplace_back(info.name);
-                std::string listed;
-                for (std::size_t i = 0; i < names.size(); ++i)
-                    listed += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
                 warn(key.source(), "unknown setting \"" + table + "." + printable(key.str()) +
-                                       "\" (the " + kinds + " are " + listed + ")");
+                                       "\" (the " + kinds + " are " + listed(names, " and ") + ")");
                 continue;
             }
             names(table, key, node, into[owner]);
@@ -127,14 +124,11 @@ struct Reader {
             bool known = std::find(SETTINGS_TABLES.begin(), SETTINGS_TABLES.end(), key.str()) !=
                          SETTINGS_TABLES.end();
             if (!known) {
-                std::string tables;
-                for (std::size_t i = 0; i < SETTINGS_TABLES.size(); ++i)
-                    tables += (i == 0                            ? ""
-                               : i + 1 == SETTINGS_TABLES.size() ? " and "
-                                                                 : ", ") +
-                              ("[" + std::string(SETTINGS_TABLES[i]) + "]");
+                std::vector<std::string> tables;
+                for (std::string_view table : SETTINGS_TABLES)
+                    tables.push_back("[" + std::string(table) + "]");
                 warn(key.source(), "unknown setting \"" + printable(key.str()) +
-                                       "\" (the tables are " + tables + ")");
+                                       "\" (the tables are " + listed(tables, " and ") + ")");
                 continue;
             }
             if (!values) {

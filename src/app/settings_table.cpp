@@ -6,14 +6,6 @@
 
 namespace {
 
-// `words` joined as "a, b or c" (or another last word).
-std::string listed(const std::vector<std::string>& words, const char* last = " or ") {
-    std::string text;
-    for (std::size_t i = 0; i < words.size(); ++i)
-        text += (i == 0 ? "" : i + 1 == words.size() ? last : ", ") + words[i];
-    return text;
-}
-
 std::string quoted(std::string_view word) {
     // Appended piece by piece: g++ 12 warns falsely (-Wrestrict) about "literal" + string&&.
     std::string text = "\"";
@@ -41,6 +33,13 @@ std::string wrapped(const std::string& text, std::size_t width) {
 }
 
 }  // namespace
+
+std::string listed(const std::vector<std::string>& words, const char* last) {
+    std::string text;
+    for (std::size_t i = 0; i < words.size(); ++i)
+        text += (i == 0 ? "" : i + 1 == words.size() ? last : ", ") + words[i];
+    return text;
+}
 
 std::string settingText(const SettingInfo& setting, const WindowSettings& settings) {
     switch (setting.kind) {

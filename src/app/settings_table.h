@@ -8,6 +8,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "host/window_settings.h"
 
@@ -70,6 +71,8 @@ inline constexpr std::array<SettingInfo, 7> SETTINGS = {{
 inline constexpr std::array<std::string_view, 5> SETTINGS_TABLES = {"keys", "buttons", "hotkeys",
                                                                     "audio", "window"};
 
+// `words` joined as "a, b or c" (or another last word).
+std::string listed(const std::vector<std::string>& words, const char* last = " or ");
 // The setting's value in `settings` as the file writes it: 100, false, "auto".
 std::string settingText(const SettingInfo& setting, const WindowSettings& settings);
 // What a value of the setting must be, for a warning: "true or false", "a whole number from 0 to
