@@ -230,7 +230,7 @@ struct ActiveRun {
 #endif
     Machine machine;
     Game game{machine};
-    ChipInStep chip;      // in step with the machine when the run writes its samples or its state
+    ChipInStep chip;  // in step with the machine when the run writes its samples or its state
 #ifdef QUORVEN_WINDOW
     WindowStates windowStates;  // F2, F4 and the rewind
 #endif
