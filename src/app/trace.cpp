@@ -157,6 +157,9 @@ void music(std::string& out, const MusicPlayer& player) {
 
 void formatTraceLine(const Game& game, std::string& out) {
     out.clear();
+    // Room for a busy pass at once, so that a run's line seldom has to grow.
+    constexpr std::size_t TYPICAL_LINE_ROOM = 4096;
+    if (out.capacity() < TYPICAL_LINE_ROOM) out.reserve(TYPICAL_LINE_ROOM);
     out += '{';
     counters(out, game);
     ship(out, game.world);

@@ -9,6 +9,8 @@
 #include <memory>
 #include <new>
 
+#include "app/output_file.h"
+#include "app/trace.h"
 #include "frame/frame_loop.h"
 #include "frame/startup.h"
 #include "game/game.h"
@@ -50,23 +52,53 @@ void operator delete[](void* p, std::size_t) noexcept {
     std::free(p);
 }
 
-TEST(Allocation, ThousandsOfBusyPassesAllocateNothingAfterStartUp) {
+// The recorded game, started up, in a fresh machine and host.
+struct RecordedGame {
     HeadlessHost host;
+    std::unique_ptr<Machine> machine = std::make_unique<Machine>();
+    std::unique_ptr<Game> game;
+};
+
+void startRecordedGame(RecordedGame& run) {
     KeyScriptError error;
     ASSERT_TRUE(parseKeyScript(readFile(QUORVEN_SOURCE_DIR "/tests/replays/arsenal.keys"),
-                               host.keys.script, error))
+                               run.host.keys.script, error))
         << error.line << ": " << error.fault;
     // The host's list of held keys is the host's, not the game's: given its room beforehand.
-    host.keys.heldOrder.reserve(64);
-    auto machine = std::make_unique<Machine>();
-    resetMachine(*machine, &host);
-    auto game = std::make_unique<Game>(*machine);
-    startUp(*game);
-    startMusic(*game);
+    run.host.keys.heldOrder.reserve(64);
+    resetMachine(*run.machine, &run.host);
+    run.game = std::make_unique<Game>(*run.machine);
+    startUp(*run.game);
+    startMusic(*run.game);
+}
 
+TEST(Allocation, ATracedRunAllocatesNothingAPassOnceItsLineHasRoom) {
+    RecordedGame run;
+    ASSERT_NO_FATAL_FAILURE(startRecordedGame(run));
+    OutputFile trace;
+    std::string error;
+    ASSERT_TRUE(openOutput(trace, makeTempDir() + "/trace.jsonl", error)) << error;
+    TraceWriter writer{&trace, {}};
+    run.game->passObserver = writeTracePass;
+    run.game->passObserverContext = &writer;
+    runFramePass(*run.game);  // the first line takes its room, the file its buffer
+    allocations = 0;
+    counting = true;
+    for (int pass = 0; pass < 12000; ++pass)
+        runFramePass(*run.game);
+    counting = false;
+    EXPECT_EQ(allocations.load(), 0);
+    EXPECT_TRUE(commitOutput(trace, error)) << error;
+}
+
+TEST(Allocation, ThousandsOfBusyPassesAllocateNothingAfterStartUp) {
+    RecordedGame run;
+    ASSERT_NO_FATAL_FAILURE(startRecordedGame(run));
+    Game* game = run.game.get();
     constexpr int PASSES = 12000;
     int busiest = 0;  // the most enemies and shots in one pass
     int highestWave = 0;
+    allocations = 0;
     counting = true;
     for (int pass = 0; pass < PASSES; ++pass) {
         runFramePass(*game);
