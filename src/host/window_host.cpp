@@ -270,7 +270,8 @@ bool WindowHost::showRewound(Machine& machine) {
     const auto period = microseconds(RETRACE_PERIOD_US);
     auto now = steady_clock::now();
     if (rewindDue_ < now - period || rewindDue_ > now + period) rewindDue_ = now;
-    if (picture_.shown) picturePresent(picture_, videoMemory(machine), machine.vga.dac.data());
+    if (!displayLost && displayGone()) loseDisplay();
+    picturePresent(picture_, videoMemory(machine), machine.vga.dac.data());
     rewindDue_ += period;
     std::this_thread::sleep_until(rewindDue_);
     if (picture_.window) pumpEvents();
