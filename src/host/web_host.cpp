@@ -180,8 +180,9 @@ std::uint64_t WebHost::clockTime(double nowMs, std::uint64_t nextRetraceAt) {
 }
 
 void WebHost::frameDone(Machine& machine) {
-    // Everything before the machine's time is settled: the program stands at a wait point.
-    feedAudio(machine.time);
+    // The program stands at a wait point: polling for the next retrace or halted, it makes no
+    // register write before the machine's next event, so the sound is settled up to there.
+    feedAudio(std::min(retraceStart(machine.nextRetrace), timerNextInterrupt(machine.timer)));
     present();
 }
 

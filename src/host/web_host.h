@@ -57,8 +57,8 @@ struct WebHost : Host {
     // or Back went down on one of them (the player wants another game). A button held when the
     // next run powers on stays held, unheard, as a key held then does.
     bool padAsksToPlay();
-    // The end of an animation frame's steps: the sound of everything before the machine's time
-    // goes to the page, and the newest screen is shown.
+    // The end of an animation frame's steps: the sound of everything before the machine's next
+    // event goes to the page, and the newest screen is shown.
     void frameDone(Machine& machine);
     // Shows the newest screen, if not shown yet (standing at ?frames=N).
     void present();
