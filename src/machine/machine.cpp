@@ -12,8 +12,8 @@ constexpr std::uint8_t IRQ_KEYBOARD = 1;
 
 void dispatch(Machine& machine, std::uint8_t vector) {
     FarPointer pointer = machine.vectorTable[vector];
-    std::uint16_t segment = static_cast<std::uint16_t>(pointer >> 16);
-    std::uint16_t offset = static_cast<std::uint16_t>(pointer & 0xFFFF);
+    std::uint16_t segment = farSegment(pointer);
+    std::uint16_t offset = farOffset(pointer);
     bool savedFlag = machine.interruptsEnabled;
     machine.interruptsEnabled = false;  // the CPU clears IF on entry
     ++machine.handlerDepth;
@@ -108,12 +108,12 @@ void resetMachine(Machine& machine, Host* host) {
 FarPointer registerHandler(Machine& machine, InterruptHandler function, void* context) {
     for (int i = 0; i < machine.handlerCount; ++i) {
         if (machine.handlers[i].function == function && machine.handlers[i].context == context)
-            return (static_cast<FarPointer>(HANDLER_SEGMENT) << 16) | static_cast<FarPointer>(i);
+            return farPointer(HANDLER_SEGMENT, static_cast<std::uint16_t>(i));
     }
     if (machine.handlerCount == MAX_HANDLERS) return NO_HANDLER;
     int index = machine.handlerCount++;
     machine.handlers[index] = {function, context};
-    return (static_cast<FarPointer>(HANDLER_SEGMENT) << 16) | static_cast<FarPointer>(index);
+    return farPointer(HANDLER_SEGMENT, static_cast<std::uint16_t>(index));
 }
 
 // Delivers what is pending; true when at least one handler ran.
@@ -320,13 +320,12 @@ void softwareInterrupt(Machine& machine, std::uint8_t number, Registers& registe
                 throw ProgramExit{registers.al()};
             case DOS_GET_VECTOR: {
                 FarPointer pointer = machine.vectorTable[registers.al()];
-                registers.es = static_cast<std::uint16_t>(pointer >> 16);
-                registers.bx = static_cast<std::uint16_t>(pointer & 0xFFFF);
+                registers.es = farSegment(pointer);
+                registers.bx = farOffset(pointer);
                 return;
             }
             case DOS_SET_VECTOR:
-                machine.vectorTable[registers.al()] =
-                    (static_cast<FarPointer>(registers.ds) << 16) | registers.dx;
+                machine.vectorTable[registers.al()] = farPointer(registers.ds, registers.dx);
                 return;
             default:
                 return;

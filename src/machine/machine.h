@@ -28,6 +28,15 @@ using InterruptHandler = void (*)(Machine& machine, void* context);
 
 // A real-mode far pointer as the vector table stores it: offset in the low word, segment high.
 using FarPointer = std::uint32_t;
+constexpr FarPointer farPointer(std::uint16_t segment, std::uint16_t offset) {
+    return (static_cast<FarPointer>(segment) << 16) | offset;
+}
+constexpr std::uint16_t farSegment(FarPointer pointer) {
+    return static_cast<std::uint16_t>(pointer >> 16);
+}
+constexpr std::uint16_t farOffset(FarPointer pointer) {
+    return static_cast<std::uint16_t>(pointer & 0xFFFF);
+}
 
 constexpr std::uint64_t RETRACE_PERIOD_US = 14268;  // 70.086 Hz
 constexpr std::uint64_t RETRACE_PULSE_US = 64;      // bit 3 of 3DAh is set this long
@@ -35,7 +44,7 @@ constexpr int MAX_HANDLERS = 32;
 constexpr std::uint16_t HANDLER_SEGMENT = 0xF000;  // where registered handlers "live"
 // A pointer into the handlers' segment past every handler: an interrupt through it returns at
 // once, as through a lone IRET.
-constexpr FarPointer NO_HANDLER = (static_cast<FarPointer>(HANDLER_SEGMENT) << 16) | 0xFFFF;
+constexpr FarPointer NO_HANDLER = farPointer(HANDLER_SEGMENT, 0xFFFF);
 static_assert(MAX_HANDLERS < 0xFFFF);
 
 // The general registers a BIOS or DOS service reads and writes.

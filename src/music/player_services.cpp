@@ -16,14 +16,14 @@ FarPointer getTimerVector(Machine& machine) {
     Registers registers;
     registers.ax = serviceAx(DOS_GET_VECTOR, TIMER_INTERRUPT);
     softwareInterrupt(machine, DOS_INTERRUPT, registers);
-    return (static_cast<FarPointer>(registers.es) << 16) | registers.bx;
+    return farPointer(registers.es, registers.bx);
 }
 
 void setTimerVector(Machine& machine, FarPointer vector) {
     Registers registers;
     registers.ax = serviceAx(DOS_SET_VECTOR, TIMER_INTERRUPT);
-    registers.ds = static_cast<std::uint16_t>(vector >> 16);
-    registers.dx = static_cast<std::uint16_t>(vector & 0xFFFF);
+    registers.ds = farSegment(vector);
+    registers.dx = farOffset(vector);
     softwareInterrupt(machine, DOS_INTERRUPT, registers);
 }
 

@@ -67,8 +67,7 @@ void writeHistory(const std::vector<KeyEvent>& history, std::uint8_t* at) {
     at += 4;
     for (const KeyEvent& event : history) {
         put64(at, event.retrace);
-        at[8] = static_cast<std::uint8_t>(event.key);
-        at[9] = static_cast<std::uint8_t>(event.key >> 8);
+        storeLittleEndian(at + 8, event.key);
         at[10] = event.press ? 1 : 0;
         at[11] = event.length;
         std::memcpy(at + HISTORY_EVENT_HEAD, event.bytes.data(), event.length);
@@ -93,7 +92,7 @@ bool readHistory(std::span<const std::uint8_t> bytes, std::uint64_t lastRetrace,
         const std::uint8_t* head = bytes.data() + at;
         KeyEvent event;
         event.retrace = get64(head);
-        event.key = static_cast<std::uint16_t>(head[8] | (head[9] << 8));
+        event.key = loadLittleEndian<std::uint16_t>(head + 8);
         if (head[10] > 1 || head[11] == 0 || head[11] > MAX_EVENT_BYTES) return false;
         event.press = head[10] == 1;
         event.length = head[11];
