@@ -11,7 +11,12 @@
 #include <cstddef>
 #include <cstdint>
 
-constexpr std::uint32_t WAV_SAMPLE_RATE = 49716;
+#include "opl2/opl_timers.h"
+
+// The chip's own rate, 3,579,545 Hz / 72 = 49,715.9 Hz, to the whole hertz the header holds.
+constexpr std::uint32_t WAV_SAMPLE_RATE =
+    (OPL_CLOCK_HZ + OPL_CLOCKS_PER_SAMPLE / 2) / OPL_CLOCKS_PER_SAMPLE;
+static_assert(WAV_SAMPLE_RATE == 49716);
 
 constexpr std::size_t WAV_RIFF_AT = 0x00;
 constexpr std::size_t WAV_RIFF_SIZE_AT = 0x04;
