@@ -45,24 +45,42 @@ std::vector<std::uint32_t> colours(const std::vector<std::uint32_t>& xrgb) {
     return rgb;
 }
 
-// Plays the pads in the core and checks each checkpoint's frame and, at the end, the sound
-// against the headless game of the same key script.
-void expectTheKeyScriptsGame(const std::vector<std::uint16_t>& pads, const HeadlessGame& headless,
-                             const std::string& script) {
+// The game of GAME: the pads, its key script, and the headless program's game of that script.
+struct Reference {
+    std::vector<std::uint16_t> pads = padFrames(GAME, LAST_FRAME);
+    std::string script = keyScriptOf(pads);
+    HeadlessGame headless = playHeadless(script, CHECKPOINTS, LAST_FRAME + 10);
+};
+const Reference& reference() {
+    static const Reference made;
+    return made;
+}
+
+// Plays GAME in the core from power-on and checks each checkpoint's frame and, at the end, the
+// sound against the headless game of the same key script; `eachFrame` looks at every frame.
+template <typename EachFrame>
+void expectTheKeyScriptsGame(EachFrame&& eachFrame) {
+    const Reference& r = reference();
+    frontend().left.clear();
+    frontend().right.clear();
     std::size_t checkpoint = 0;
-    for (std::size_t n = 1; n <= pads.size(); ++n) {
-        runFrame(pads[n - 1]);
+    for (std::size_t n = 1; n <= r.pads.size(); ++n) {
+        runFrame(r.pads[n - 1]);
+        eachFrame(n);
         if (checkpoint < CHECKPOINTS.size() && CHECKPOINTS[checkpoint] == n) {
-            ASSERT_EQ(colours(frontend().frame), headless.screens[checkpoint]) << "frame " << n;
+            ASSERT_EQ(colours(frontend().frame), r.headless.screens[checkpoint]) << "frame " << n;
             ++checkpoint;
         }
     }
     const TestFrontend& f = frontend();
-    std::uint64_t samples = samplesToRetrace(script, pads.size());
+    std::uint64_t samples = samplesToRetrace(r.script, r.pads.size());
     ASSERT_EQ(f.left.size(), samples);
     EXPECT_EQ(f.left, f.right) << "the mono signal in both channels";
-    ASSERT_GE(headless.wav.size(), samples);
-    EXPECT_TRUE(std::equal(f.left.begin(), f.left.end(), headless.wav.begin()));
+    ASSERT_GE(r.headless.wav.size(), samples);
+    EXPECT_TRUE(std::equal(f.left.begin(), f.left.end(), r.headless.wav.begin()));
+}
+void expectTheKeyScriptsGame() {
+    expectTheKeyScriptsGame([](std::size_t) {});
 }
 
 TEST(Core, TellsTheFrontendWhatItIs) {
@@ -126,14 +144,9 @@ TEST(Core, TellsTheFrontendWhatItIs) {
 }
 
 TEST(Core, PadGameIsTheKeyScriptsGame) {
-    std::vector<std::uint16_t> pads = padFrames(GAME, LAST_FRAME);
-    std::string script = keyScriptOf(pads);
-    HeadlessGame headless = playHeadless(script, CHECKPOINTS, LAST_FRAME + 10);
     startCore();
-    // Each frame reads the pad once, whole.
-    std::size_t checkpoint = 0;
-    for (std::size_t n = 1; n <= pads.size(); ++n) {
-        runFrame(pads[n - 1]);
+    // Each frame reads the pad once, whole, and shows one picture.
+    expectTheKeyScriptsGame([](std::size_t n) {
         const TestFrontend& f = frontend();
         ASSERT_EQ(f.polls, 1) << "frame " << n;
         ASSERT_EQ(f.reads.size(), 1u) << "frame " << n;
@@ -142,24 +155,12 @@ TEST(Core, PadGameIsTheKeyScriptsGame) {
         EXPECT_EQ(f.reads[0].index, 0u);
         EXPECT_EQ(f.reads[0].id, static_cast<unsigned>(RETRO_DEVICE_ID_JOYPAD_MASK));
         ASSERT_EQ(f.frames, static_cast<int>(n));
-        if (checkpoint < CHECKPOINTS.size() && CHECKPOINTS[checkpoint] == n) {
-            ASSERT_EQ(colours(f.frame), headless.screens[checkpoint]) << "frame " << n;
-            ++checkpoint;
-        }
-    }
-    const TestFrontend& f = frontend();
-    std::uint64_t samples = samplesToRetrace(script, LAST_FRAME);
-    ASSERT_EQ(f.left.size(), samples);
-    EXPECT_EQ(f.left, f.right) << "the mono signal in both channels";
-    EXPECT_TRUE(std::equal(f.left.begin(), f.left.end(), headless.wav.begin()));
-    EXPECT_FALSE(f.shutdownAsked);
+    });
+    EXPECT_FALSE(frontend().shutdownAsked);
     stopCore();
 }
 
 TEST(Core, ReadsTheButtonsOneByOneWhereTheFrontendHasNoBitmasks) {
-    std::vector<std::uint16_t> pads = padFrames(GAME, LAST_FRAME);
-    std::string script = keyScriptOf(pads);
-    HeadlessGame headless = playHeadless(script, CHECKPOINTS, LAST_FRAME + 10);
     TestFrontend settings;
     settings.bitmasks = false;
     startCore(settings);
@@ -172,9 +173,7 @@ TEST(Core, ReadsTheButtonsOneByOneWhereTheFrontendHasNoBitmasks) {
                                           RETRO_DEVICE_ID_JOYPAD_DOWN, RETRO_DEVICE_ID_JOYPAD_LEFT,
                                           RETRO_DEVICE_ID_JOYPAD_RIGHT, RETRO_DEVICE_ID_JOYPAD_A}));
     core().reset();
-    frontend().left.clear();
-    frontend().right.clear();
-    expectTheKeyScriptsGame(pads, headless, script);
+    expectTheKeyScriptsGame();
     stopCore();
 }
 
@@ -209,15 +208,10 @@ TEST(Core, SelectEndsTheGameThroughItsShutdown) {
 }
 
 TEST(Core, ResetPowersTheMachineOnAgain) {
-    std::vector<std::uint16_t> pads = padFrames(GAME, LAST_FRAME);
-    std::string script = keyScriptOf(pads);
-    HeadlessGame headless = playHeadless(script, CHECKPOINTS, LAST_FRAME + 10);
     startCore();
     runFrames(padFrames(GAME, 190));  // into the game, the pad let go
     core().reset();
-    frontend().left.clear();
-    frontend().right.clear();
-    expectTheKeyScriptsGame(pads, headless, script);
+    expectTheKeyScriptsGame();
     stopCore();
 }
 
@@ -317,7 +311,7 @@ Played play(const std::vector<std::uint16_t>& pads, std::size_t from, std::size_
 // the first frame and between any two, and a game loaded from one goes on as the game that never
 // stopped, picture for picture and sample for sample, in a chain of saves and loads too.
 TEST(CoreStates, ALoadedGameGoesOnAsTheOneThatNeverStopped) {
-    std::vector<std::uint16_t> pads = padFrames(GAME, LAST_FRAME);
+    const std::vector<std::uint16_t>& pads = reference().pads;
     startCore();
     const std::size_t size = core().serializeSize();
     std::vector<std::uint8_t> powerOn = saveCore();
@@ -344,8 +338,8 @@ TEST(CoreStates, ALoadedGameGoesOnAsTheOneThatNeverStopped) {
             ASSERT_EQ(n <= 250 ? first.frames[n - saved - 1] : second.frames[n - 251],
                       whole.frames[n - 1])
                 << "frame " << n;
-        std::uint64_t from = saved == 0 ? 0 : samplesToRetrace(keyScriptOf(pads), saved);
-        std::uint64_t middle = samplesToRetrace(keyScriptOf(pads), 250);
+        std::uint64_t from = saved == 0 ? 0 : samplesToRetrace(reference().script, saved);
+        std::uint64_t middle = samplesToRetrace(reference().script, 250);
         ASSERT_EQ(first.sound.size(), middle - from);
         EXPECT_TRUE(std::equal(first.sound.begin(), first.sound.end(), whole.sound.begin() + from));
         EXPECT_TRUE(
@@ -357,7 +351,7 @@ TEST(CoreStates, ALoadedGameGoesOnAsTheOneThatNeverStopped) {
 // A state that is not whole and ours is refused and changes nothing: the game goes on as if the
 // frontend had never offered it.
 TEST(CoreStates, RefusesWhatIsNotAWholeStateOfThisBuild) {
-    std::vector<std::uint16_t> pads = padFrames(GAME, LAST_FRAME);
+    const std::vector<std::uint16_t>& pads = reference().pads;
     startCore();
     play(pads, 1, 100);
     std::vector<std::uint8_t> good = saveCore();
@@ -425,8 +419,8 @@ TEST(CoreStates, AfterTheEndNoStateIsSavedAndALoadBringsTheGameBack) {
 // --load-state and goes on as the core does; a --save-state file loads in the core, whole (with
 // its key history) or its fixed part alone, as a movie's header carries it.
 TEST(CoreStates, AreTheProgramsStateFiles) {
-    std::vector<std::uint16_t> pads = padFrames(GAME, LAST_FRAME);
-    std::string script = keyScriptOf(pads);
+    const std::vector<std::uint16_t>& pads = reference().pads;
+    const std::string& script = reference().script;
     std::string dir = makeTempDir();
     writeFile(dir + "/game.keys", script);
     constexpr std::size_t SAVED = 210;  // in the pause, fire held
