@@ -4,13 +4,16 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/frontend_state.h"
 #include "app/output_file.h"
 #include "game/game.h"
 #include "host/printable_text.h"
 #include "state/state_file.h"
 
 bool readStateFile(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& error) {
-    const std::size_t limit = stateFixedSize() + STATE_MAX_HISTORY_BYTES + 8;
+    // A state with its longest history, or a frontend's file holding a state (with room for what
+    // the frontend keeps beside it).
+    const std::size_t limit = stateFixedSize() + STATE_MAX_HISTORY_BYTES + 8 + 65536;
     errno = 0;
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) {
@@ -29,7 +32,8 @@ bool readStateFile(const std::string& path, std::vector<std::uint8_t>& bytes, st
         }
         // Not a state from its first bytes on: no need to read an endless input to its end.
         if (bytes.size() >= STATE_MAGIC_SIZE &&
-            std::memcmp(bytes.data(), STATE_MAGIC, STATE_MAGIC_SIZE) != 0)
+            std::memcmp(bytes.data(), STATE_MAGIC, STATE_MAGIC_SIZE) != 0 &&
+            !looksLikeFrontendState(bytes))
             break;
     }
     int fault = std::ferror(file) ? (errno ? errno : EIO) : 0;
@@ -42,7 +46,8 @@ bool readStateFile(const std::string& path, std::vector<std::uint8_t>& bytes, st
         error = "longer than any state with its key history";
         return false;
     }
-    return true;
+    // A state saved in RetroArch comes in the frontend's own wrapping.
+    return unwrapFrontendState(bytes, error);
 }
 
 bool saveDueStates(RunStates& states, const Game& game, ChipInStep& chip,

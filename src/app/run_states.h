@@ -26,8 +26,10 @@ struct RunStates {
     std::vector<KeyEvent> history;
 };
 
-// Reads the file of --load-state whole (at most a state's size with its longest history). False
-// with `error` (what to say after the file's name) when it cannot be read or is longer.
+// Reads the file of --load-state whole (at most a state's size with its longest history); a
+// state a libretro frontend saved comes out of its wrapping (app/frontend_state.h). False with
+// `error` (what to say after the file's name) when it cannot be read, is longer, or its wrapping
+// is damaged.
 bool readStateFile(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& error);
 
 // Saves each state whose retrace the machine has passed and that is not saved yet, when the

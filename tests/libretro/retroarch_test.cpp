@@ -3,8 +3,18 @@
 // in RetroArch 1.14's layout; the frames and the sound come back through its lossless recording.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <thread>
 
 #include "libretro/pad_game.h"
 #include "libretro/test_frontend.h"
@@ -62,9 +72,9 @@ struct RetroArchRun {
 
 // RetroArch as the README says to start it, with a configuration of the test's own and the
 // movie played from the first frame; `settings` are added to the configuration.
-RetroArchRun playInRetroArch(const std::string& moviePath, std::uint64_t frames,
-                             const std::string& settings = "") {
-    std::string dir = makeTempDir();
+// RetroArch's configuration for the tests, written into `dir` with `settings` added: its folders
+// there, nothing of the user's read or kept.
+std::vector<std::string> retroArchCommand(const std::string& dir, const std::string& settings) {
     const std::pair<std::string, std::string> config[] = {
         {"video_driver", "gl"},
         {"audio_driver", "null"},
@@ -92,15 +102,26 @@ RetroArchRun playInRetroArch(const std::string& moviePath, std::uint64_t frames,
     for (const auto& [name, value] : config)
         text += name + " = \"" + value + "\"\n";
     writeFile(dir + "/retroarch.cfg", text + settings);
+    return {"retroarch",           "--config",  dir + "/retroarch.cfg", "-L",
+            QUORVEN_LIBRETRO_CORE, "--verbose", "--log-file",           dir + "/retroarch.log"};
+}
+
+std::vector<std::string> retroArchEnvironment(const std::string& dir) {
+    return {"DBUS_FATAL_WARNINGS=0", "HOME=" + dir, "XDG_CONFIG_HOME=" + dir + "/config"};
+}
+
+RetroArchRun playInRetroArch(const std::string& moviePath, std::uint64_t frames,
+                             const std::string& settings = "") {
+    std::string dir = makeTempDir();
+    std::vector<std::string> command = retroArchCommand(dir, settings);
     writeFile(dir + "/record.cfg",
               "format = matroska\nvcodec = ffv1\npix_fmt = bgr0\nacodec = pcm_s16le\n");
     RetroArchRun run;
-    run.result = runCommand(
-        {"retroarch", "--config", dir + "/retroarch.cfg", "-L", QUORVEN_LIBRETRO_CORE, "--verbose",
-         "--log-file", dir + "/retroarch.log", "--bsvplay", moviePath, "--max-frames",
-         std::to_string(frames), "--max-frames-ss", "--max-frames-ss-path", dir + "/last.png",
-         "--record", dir + "/game.mkv", "--recordconfig", dir + "/record.cfg"},
-        dir, {"DBUS_FATAL_WARNINGS=0", "HOME=" + dir, "XDG_CONFIG_HOME=" + dir + "/config"});
+    command.insert(command.end(),
+                   {"--bsvplay", moviePath, "--max-frames", std::to_string(frames),
+                    "--max-frames-ss", "--max-frames-ss-path", dir + "/last.png", "--record",
+                    dir + "/game.mkv", "--recordconfig", dir + "/record.cfg"});
+    run.result = runCommand(command, dir, retroArchEnvironment(dir));
     run.log = readFile(dir + "/retroarch.log");
     int width = 0, height = 0;
     EXPECT_TRUE(readRgbaPng(dir + "/last.png", width, height, run.lastFrame)) << run.log;
@@ -212,6 +233,74 @@ TEST_F(RetroArch, MovieFromTheProgramsStateGoesOnAsTheKeyScript) {
     ASSERT_GT(native.size(), core().serializeSize());
     expectTheKeyScriptsGame(native.substr(0, core().serializeSize()), SAVED + 1);
     std::filesystem::remove_all(dir);
+}
+
+// A state saved in RetroArch (its save-state command, over its command port on the loopback),
+// in the frontend's own wrapping, compressed or not, loads with --load-state and goes on as the
+// game that never stopped: here the title screen, whose colours turn every frame.
+TEST_F(RetroArch, AStateSavedInRetroArchLoadsWithLoadState) {
+    for (bool compressed : {false, true}) {
+        SCOPED_TRACE(compressed ? "compressed" : "not compressed");
+        std::string dir = makeTempDir();
+        const int port = 40000 + static_cast<int>(getpid() % 10000) * 2 + compressed;
+        std::vector<std::string> command =
+            retroArchCommand(dir, "network_cmd_enable = \"true\"\nnetwork_cmd_port = \"" +
+                                      std::to_string(port) + "\"\nsavestate_file_compression = \"" +
+                                      (compressed ? "true" : "false") + "\"\n");
+        RunningQuorven retroArch = startCommand(command, dir, retroArchEnvironment(dir));
+        int sender = socket(AF_INET, SOCK_DGRAM, 0);
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(static_cast<std::uint16_t>(port));
+        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        auto send = [&](const char* what) {
+            sendto(sender, what, std::strlen(what), 0, reinterpret_cast<const sockaddr*>(&to),
+                   sizeof to);
+        };
+        const std::string saved = dir + "/Quorven.state";
+        for (int i = 0; i < 100 && !std::filesystem::exists(saved); ++i) {
+            send("SAVE_STATE");
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));  // written whole
+        // Asked to quit until it has (a command is read once a frame).
+        int status = -1;
+        bool quit = false;
+        for (int i = 0; i < 100 && !quit; ++i) {
+            send("QUIT");
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            quit = waitpid(retroArch.pid, &status, WNOHANG) == retroArch.pid;
+        }
+        close(sender);
+        if (!quit) {
+            kill(retroArch.pid, SIGKILL);
+            waitpid(retroArch.pid, &status, 0);
+        }
+        EXPECT_TRUE(quit && WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            << readFile(dir + "/retroarch.log");
+        ASSERT_TRUE(std::filesystem::exists(saved)) << readFile(dir + "/retroarch.log");
+        std::string bytes = readFile(saved);
+        EXPECT_EQ(bytes.substr(0, compressed ? 6 : 7), compressed ? "#RZIPv" : "RASTATE");
+
+        RunResult loaded = runQuorven({"--headless", "--load-state", saved, "--frames", "100000",
+                                       "--trace", dir + "/trace.jsonl"});
+        ASSERT_EQ(loaded.exitCode, 0) << loaded.err;
+        std::string first = splitLines(readFile(dir + "/trace.jsonl")).at(0);
+        std::size_t at = first.find("\"retrace\":");
+        ASSERT_NE(at, std::string::npos);
+        const std::uint64_t retrace = std::stoull(first.substr(at + 10));
+        const std::uint64_t shot = retrace + 20;
+        RunResult fromState =
+            runQuorven({"--headless", "--load-state", saved, "--frames", std::to_string(shot + 5),
+                        "--screenshot", std::to_string(shot) + ":" + dir + "/loaded.png"});
+        ASSERT_EQ(fromState.exitCode, 0) << fromState.err;
+        RunResult whole =
+            runQuorven({"--headless", "--frames", std::to_string(shot + 5), "--screenshot",
+                        std::to_string(shot) + ":" + dir + "/whole.png"});
+        ASSERT_EQ(whole.exitCode, 0) << whole.err;
+        EXPECT_EQ(readScreenshot(dir + "/loaded.png"), readScreenshot(dir + "/whole.png"));
+        std::filesystem::remove_all(dir);
+    }
 }
 
 }  // namespace

@@ -73,9 +73,14 @@ RunningQuorven startQuorven(const std::vector<std::string>& arguments, const std
     return startProgram(command, directory, limits, {});
 }
 
+RunningQuorven startCommand(const std::vector<std::string>& command, const std::string& directory,
+                            const std::vector<std::string>& environment) {
+    return startProgram(command, directory, {}, environment);
+}
+
 RunResult runCommand(const std::vector<std::string>& command, const std::string& directory,
                      const std::vector<std::string>& environment) {
-    return waitQuorven(startProgram(command, directory, {}, environment));
+    return waitQuorven(startCommand(command, directory, environment));
 }
 
 RunResult waitQuorven(const RunningQuorven& running) {

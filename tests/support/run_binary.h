@@ -37,6 +37,10 @@ struct RunningQuorven {
 RunningQuorven startQuorven(const std::vector<std::string>& arguments,
                             const std::string& directory = "", const RunLimits& limits = {});
 RunResult waitQuorven(const RunningQuorven& running);
+// Another program started the same way (see runCommand), to be waited for with waitQuorven.
+RunningQuorven startCommand(const std::vector<std::string>& command,
+                            const std::string& directory = "",
+                            const std::vector<std::string>& environment = {});
 
 struct PngImage {
     int width = 0;
