@@ -22,8 +22,10 @@ set_target_properties(
     LINK_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/app/node_files.js;${CMAKE_CURRENT_SOURCE_DIR}/app/node_driver.js")
 
 set(QUORVEN_WEB_EXPORTS _main _malloc _free _quorven_frame _quorven_power_on _quorven_retrace
-    _quorven_recording _quorven_replay _quorven_key _quorven_key_id _quorven_page_key _quorven_game_state
-    _quorven_replaying _quorven_audio_counter _quorven_trace _quorven_last_trace)
+    _quorven_recording _quorven_replay _quorven_key _quorven_key_id _quorven_page_key
+    _quorven_game_state _quorven_replaying _quorven_audio_counter _quorven_trace _quorven_last_trace
+    _quorven_save_state _quorven_state_buffer _quorven_state_data _quorven_state_fault
+    _quorven_load_state _quorven_rewind _quorven_history_known)
 list(JOIN QUORVEN_WEB_EXPORTS "," web_exports)
 add_library(quorven_web_host STATIC host/web_host.cpp)
 target_link_libraries(quorven_web_host PUBLIC quorven_host)

@@ -437,6 +437,18 @@
       if (press && !event.repeat) (event.code === "F11" ? toggleFullscreen : saveScreenshot)();
       return;
     }
+    // The page's own keys for states, as the desktop window's: F2 saves, F4 loads (after the
+    // end too), Backspace held rewinds.
+    if (event.code === "F2" || event.code === "F4") {
+      event.preventDefault();
+      if (press && !event.repeat) (event.code === "F2" ? saveQuickState : loadQuickState)();
+      return;
+    }
+    if (event.code === "Backspace") {
+      event.preventDefault();
+      if (!event.repeat && !ended && Module.calledRun) call("quorven_rewind", press ? 1 : 0, performance.now());
+      return;
+    }
     if (press && ended) {
       resumePlay();
       return;
@@ -482,9 +494,14 @@
     updateStatus();
     return "";
   }
+  // A key script replays; a state file loads.
   function replayFile(file) {
     if (!file) return;
-    file.text().then((text) => replay(file.name, text));
+    file.arrayBuffer().then((buffer) => {
+      const bytes = new Uint8Array(buffer);
+      if (isState(bytes)) loadStateFile(file.name, bytes);
+      else replay(file.name, new TextDecoder().decode(bytes));
+    });
   }
   document.getElementById("load-keys").addEventListener("change", (event) => {
     replayFile(event.target.files[0]);
@@ -500,6 +517,123 @@
     document.body.classList.remove("dragging");
     replayFile(event.dataTransfer.files[0]);
   });
+
+  // ---- States --------------------------------------------------------------------------------
+  // One quick state, kept in the browser (IndexedDB) across reloads: F2 or Save state keeps the
+  // game as it stands, F4 or Load state goes back to it, Download state saves it as a file
+  // (the same format as the desktop program's --save-state, and a state file dropped on the
+  // page loads). Nothing is kept where the browser keeps nothing (file://, a private window
+  // that refuses): then the state lasts as long as the page.
+  const STATE_MAGIC = "QRVSTATE";
+  const loadStateButton = document.getElementById("load-state");
+  const downloadStateButton = document.getElementById("download-state");
+  let quickState = null;  // Uint8Array
+  // A word on what was just done, shown for a moment in place of the status.
+  function note(text) {
+    say(text);
+    noteUntil = performance.now() + 2000;
+  }
+  function openStore() {
+    return new Promise((done, fail) => {
+      if (!window.indexedDB) {
+        fail(new Error("no IndexedDB"));
+        return;
+      }
+      const request = indexedDB.open("quorven", 1);
+      request.onupgradeneeded = () => request.result.createObjectStore("states");
+      request.onsuccess = () => done(request.result);
+      request.onerror = () => fail(request.error);
+    });
+  }
+  async function keepState(bytes) {
+    try {
+      const db = await openStore();
+      await new Promise((done, fail) => {
+        const transaction = db.transaction("states", "readwrite");
+        transaction.objectStore("states").put(bytes, "quick");
+        transaction.oncomplete = done;
+        transaction.onerror = () => fail(transaction.error);
+      });
+      db.close();
+    } catch (e) {
+      // Nowhere to keep it: it lasts as long as the page.
+    }
+  }
+  async function keptState() {
+    try {
+      const db = await openStore();
+      const bytes = await new Promise((done, fail) => {
+        const request = db.transaction("states").objectStore("states").get("quick");
+        request.onsuccess = () => done(request.result);
+        request.onerror = () => fail(request.error);
+      });
+      db.close();
+      return bytes instanceof Uint8Array ? bytes : null;
+    } catch (e) {
+      return null;
+    }
+  }
+  function haveQuickState(bytes) {
+    quickState = bytes;
+    loadStateButton.disabled = downloadStateButton.disabled = !bytes;
+  }
+  keptState().then((bytes) => {
+    if (bytes && !quickState) haveQuickState(bytes);
+  });
+
+  function saveQuickState() {
+    if (!Module.calledRun) return;
+    const size = call("quorven_save_state");
+    if (!size) {
+      note(`No state saved: ${callText("quorven_state_fault")}.`);
+      return;
+    }
+    const bytes = new Uint8Array(Module.HEAPU8.buffer, call("quorven_state_data"), size).slice();
+    haveQuickState(bytes);
+    keepState(bytes);
+    note("State saved.");
+  }
+  // Loads `bytes` (a state file); "" or why not.
+  function loadStateBytes(bytes) {
+    if (!Module.calledRun) return "the game is still loading";
+    Module.HEAPU8.set(bytes, call("quorven_state_buffer", bytes.length));
+    if (!call("quorven_load_state")) return callText("quorven_state_fault");
+    ended = false;
+    replayName = "";
+    return "";
+  }
+  function loadQuickState() {
+    if (!quickState) {
+      note("No state saved yet: F2 or Save state keeps one.");
+      return;
+    }
+    const fault = loadStateBytes(quickState);
+    if (fault) showFault(`The kept state does not load: ${fault}.`);
+    else note("State loaded.");
+  }
+  function downloadState() {
+    if (quickState) download(`quorven-${timestamp()}.state`, new Blob([quickState], { type: "application/octet-stream" }));
+  }
+  function isState(bytes) {
+    return bytes.length >= STATE_MAGIC.length &&
+      String.fromCharCode(...bytes.subarray(0, STATE_MAGIC.length)) === STATE_MAGIC;
+  }
+  // A dropped state file: loaded, and kept as the quick state.
+  function loadStateFile(name, bytes) {
+    const fault = loadStateBytes(bytes);
+    if (fault) {
+      showFault(`${name}: ${fault}`);
+      return fault;
+    }
+    showFault("");
+    haveQuickState(bytes);
+    keepState(bytes);
+    note(`State loaded from ${name}.`);
+    return "";
+  }
+  document.getElementById("save-state").addEventListener("click", saveQuickState);
+  loadStateButton.addEventListener("click", loadQuickState);
+  downloadStateButton.addEventListener("click", downloadState);
 
   // ---- Touch controls -------------------------------------------------------------------------
   const touchControls = document.querySelectorAll(".touch");
@@ -610,6 +744,7 @@
 
   // ---- The end of a run -----------------------------------------------------------------------
   let ended = false;
+  let noteUntil = 0;
   const PLAY_AGAIN = "Press a key or a pad's A, or click the picture, to play again.";
   // Another run from power-on (after the end of one, or for a key script to replay).
   function resumePlay() {
@@ -630,6 +765,7 @@
 
   function updateStatus() {
     if (ended) return;
+    if (performance.now() < noteUntil) return;
     if (pausedByFocus()) {
       say("Paused while another window has the focus.");
     } else if (standAt) {
@@ -716,6 +852,8 @@
     },
     recording: () => callText("quorven_recording"),
     audioState: () => (audio.context ? audio.context.state : "none"),
+    // The kept quick state's bytes, as numbers (null: none).
+    quickState: () => (quickState ? Array.from(quickState) : null),
     replay,
     trace(on) {
       call("quorven_trace", on ? 1 : 0);

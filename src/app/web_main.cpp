@@ -13,15 +13,46 @@
 #include "host/key_names.h"
 #include "host/key_script.h"
 #include "host/web_host.h"
+#include "machine/chip_in_step.h"
 #include "machine/machine.h"
+#include "state/rewind_ring.h"
+#include "state/state_file.h"
 
 namespace {
 
-// Every key the host delivers this run, as a key script that replays it from power-on.
+// Every key the host delivers this run: as a key script that replays it from power-on, and as
+// the key history a state carries. After a state without history is loaded, neither is known.
 struct Recorder : HostObserver {
     std::string script;
+    std::vector<KeyEvent> history;
+    bool known = true;
     void retraceStarted(Machine&, std::uint64_t) override {}
-    void keyDelivered(const KeyEvent& event) override { script += formatKeyEvent(event); }
+    void keyDelivered(const KeyEvent& event) override {
+        if (!known) return;
+        script += formatKeyEvent(event);
+        history.push_back(event);
+    }
+    void restart() {
+        script.clear();
+        history.clear();
+        known = true;
+    }
+    // The history as a loaded state has it (or none), or cut back to `retrace` (rewindRing).
+    void resume(const StateKeys& keys) {
+        known = keys.hasHistory;
+        history = known ? keys.history : std::vector<KeyEvent>{};
+        rewrite();
+    }
+    void cutAfter(std::uint64_t retrace) {
+        while (!history.empty() && history.back().retrace > retrace)
+            history.pop_back();
+        rewrite();
+    }
+    void rewrite() {
+        script.clear();
+        for (const KeyEvent& event : history)
+            script += formatKeyEvent(event);
+    }
 };
 
 // What quorven_frame returns besides an exit code (0..255) of a run that has ended.
@@ -30,8 +61,22 @@ constexpr int FRAME_STANDING = -2;  // at ?frames=N, shown
 // Without the clock the page gets a turn this often, so that it stays responsive.
 constexpr double STAND_SLICE_MS = 30;
 
+// Rewind keeps a state every REWIND_EVERY retraces on the clock, the last REWIND_SECONDS of them,
+// and while Backspace is held goes back through them at REWIND_SPEED times real time.
+constexpr std::uint64_t REWIND_EVERY = 10;
+constexpr std::size_t REWIND_SECONDS = 30;
+constexpr double RETRACES_PER_SECOND = 70.086;
+constexpr double REWIND_SPEED = 2;
+
 Machine machine;
 std::optional<Game> game;
+ChipInStep chip;                       // the chip where the card's stands: states hold it
+std::vector<std::uint8_t> stateBytes;  // the state just saved, or the one to load
+std::string stateFault;
+RewindRing rewindRing;
+bool rewinding = false;
+double rewindTarget = 0;  // the retrace rewind is going back to
+double rewindLastMs = 0;
 WebHost host;
 Recorder recorder;
 std::vector<KeyEvent> nextScript;  // the script the next run replays
@@ -48,6 +93,10 @@ void keepTrace(void*, const Game& current) {
     formatTraceLine(current, lastTrace);
 }
 
+bool ended() {
+    return game->frame.phase == ProgramPhase::ENDED;
+}
+
 void powerOn() {
     powerOnWanted = false;
     resetMachine(machine, &host);
@@ -55,12 +104,63 @@ void powerOn() {
     if (tracing) game->passObserver = keepTrace;
     host.script = std::move(nextScript);
     nextScript.clear();
-    recorder.script.clear();
+    recorder.restart();
+    resetChipInStep(chip);
+    // The card has room for the host's stream and the chip, always.
+    if (!attachChipInStep(machine.opl, chip)) emscripten_log(EM_LOG_ERROR, "no room for the chip");
     host.beginRun(machine);
+    if (rewindRing.entries.empty())
+        rewindInit(rewindRing, static_cast<std::size_t>(REWIND_SECONDS * RETRACES_PER_SECOND /
+                                                        static_cast<double>(REWIND_EVERY)));
+    rewindClear(rewindRing);
+    rewinding = false;
 }
 
-bool ended() {
-    return game->frame.phase == ProgramPhase::ENDED;
+// The state of the program as it stands (at a wait point) into `out`: with the key history
+// when it is known. False, with stateFault, after the end (no wait point follows it).
+bool saveNow(std::vector<std::uint8_t>& out, bool withHistory) {
+    if (ended()) {
+        stateFault = "the game has ended: there is nothing to save";
+        return false;
+    }
+    StateKeys keys;
+    keys.heldOrder = host.heldOrder();
+    keys.hasHistory = withHistory && recorder.known;
+    if (keys.hasHistory) keys.history = recorder.history;
+    return saveState(*game, chip, keys, out, stateFault);
+}
+
+// Goes on from a state that has been loaded into the game and the chip.
+void resumeLoaded(const StateKeys& keys) {
+    powerOnWanted = false;
+    const std::uint64_t retrace = stateRetrace(*game);
+    host.resumeFrom(machine, keys.heldOrder, retrace, &chip.chip);
+    if (tracing) game->passObserver = keepTrace;
+}
+
+// On the clock, after each frame's steps: a state for rewind every REWIND_EVERY retraces.
+void keepForRewind() {
+    const std::uint64_t retrace = stateRetrace(*game);
+    const RewindRing::Entry* newest = rewindNewest(rewindRing);
+    if (ended() || (newest && retrace < newest->retrace + REWIND_EVERY)) return;
+    if (!saveNow(rewindPush(rewindRing, retrace), false)) rewindPop(rewindRing);
+}
+
+// Backspace held: each frame goes back as far as REWIND_SPEED times the wall clock asks, to the
+// newest kept state at or before it (the oldest one stays: rewind stops there).
+void rewindFrame(double nowMs) {
+    rewindTarget -= REWIND_SPEED * (nowMs - rewindLastMs) * RETRACES_PER_SECOND / 1000.0;
+    rewindLastMs = nowMs;
+    while (rewindRing.count > 1 &&
+           static_cast<double>(rewindNewest(rewindRing)->retrace) > rewindTarget)
+        rewindPop(rewindRing);
+    const RewindRing::Entry* entry = rewindNewest(rewindRing);
+    if (!entry || entry->retrace == stateRetrace(*game)) return;  // standing there already
+    StateKeys keys;
+    if (!loadStateFixedPart(entry->bytes, *game, chip, keys, stateFault)) return;
+    recorder.cutAfter(entry->retrace);
+    // The picture goes back; the sound stays silent until rewind lets go.
+    host.resumeFrom(machine, keys.heldOrder, entry->retrace, nullptr);
 }
 
 // ?frames=N: a slice of the steps to the first wait point after the start of retrace N.
@@ -115,12 +215,76 @@ EMSCRIPTEN_KEEPALIVE int quorven_frame(double nowMs) {
         if (!host.padAsksToPlay()) return game->frame.exitCode;
         powerOn();
     }
+    if (rewinding) {
+        rewindFrame(nowMs);
+        return FRAME_RUNNING;
+    }
     host.frameStarts();
     const std::uint64_t due = host.clockTime(nowMs, retraceStart(machine.nextRetrace));
     while (!ended() && retraceStart(machine.nextRetrace) <= due)
         stepProgram(*game);
     host.frameDone(machine);
+    keepForRewind();
     return ended() ? game->frame.exitCode : FRAME_RUNNING;
+}
+
+// Saves the state as the program stands, with its key history, for the page to keep: its size
+// (the bytes at quorven_state_data), or 0 with quorven_state_fault.
+EMSCRIPTEN_KEEPALIVE int quorven_save_state() {
+    if (!game || !saveNow(stateBytes, true)) return 0;
+    return static_cast<int>(stateBytes.size());
+}
+
+// The page's state buffer: `size` bytes for the page to fill with a state to load.
+EMSCRIPTEN_KEEPALIVE std::uint8_t* quorven_state_buffer(int size) {
+    stateBytes.resize(static_cast<std::size_t>(std::max(size, 0)));
+    return stateBytes.data();
+}
+EMSCRIPTEN_KEEPALIVE const std::uint8_t* quorven_state_data() {
+    return stateBytes.data();
+}
+EMSCRIPTEN_KEEPALIVE const char* quorven_state_fault() {
+    return stateFault.c_str();
+}
+
+// Loads the state in the page's buffer (a state file of this build, whole or its fixed part
+// alone): 1, the program going on from it, even after the end; 0 with quorven_state_fault,
+// nothing changed.
+EMSCRIPTEN_KEEPALIVE int quorven_load_state() {
+    if (powerOnWanted) powerOn();
+    StateKeys keys;
+    const bool loaded = stateBytes.size() > stateFixedSize()
+                            ? loadState(stateBytes, *game, chip, keys, stateFault)
+                            : loadStateFixedPart(stateBytes, *game, chip, keys, stateFault);
+    if (!loaded) return 0;
+    recorder.resume(keys);
+    rewindClear(rewindRing);
+    rewinding = false;
+    resumeLoaded(keys);
+    return 1;
+}
+
+// Backspace down (1) and up (0): rewind goes back while it is held; let go, the game goes on
+// from there, its sound with it.
+EMSCRIPTEN_KEEPALIVE void quorven_rewind(int on, double nowMs) {
+    if (!game || host.standAt != 0 || (on != 0) == rewinding) return;
+    if (on) {
+        if (ended()) return;
+        rewinding = true;
+        rewindTarget = static_cast<double>(stateRetrace(*game));
+        rewindLastMs = nowMs;
+        return;
+    }
+    rewinding = false;
+    StateKeys keys;
+    keys.heldOrder = host.heldOrder();
+    resumeLoaded(keys);
+}
+
+// Whether a key script replays or the history is not known (after a state without it): the
+// recording then does not replay from power-on.
+EMSCRIPTEN_KEEPALIVE int quorven_history_known() {
+    return recorder.known ? 1 : 0;
 }
 
 // The newest retrace whose start the machine has passed.

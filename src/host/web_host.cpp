@@ -88,14 +88,38 @@ void WebHost::beginRun(Machine& machine) {
                     AUDIO_BUFFER_FRAMES);
     lastFeedMs_ = -1;
     unheardFrames_ = 0;
-    // A stream the card does not feed would play silence: none at all instead.
+    // A stream the card does not feed would play silence: none at all instead. The listener
+    // finds the stream through the host, so that a loaded state can start a fresh one.
     if (!oplAddListener(
             machine.opl,
             [](void* context, std::uint64_t time, std::uint8_t reg, std::uint8_t value) {
-                audioQueueWrite(*static_cast<AudioStream*>(context), time, reg, value);
+                WebHost& host = *static_cast<WebHost*>(context);
+                if (host.audio_) audioQueueWrite(*host.audio_, time, reg, value);
             },
-            audio_.get()))
+            this))
         audio_.reset();
+}
+
+void WebHost::resumeFrom(Machine& machine, const std::vector<std::uint16_t>& heldOrder,
+                         std::uint64_t retrace, const Ym3812* chip) {
+    keys_.script.clear();
+    resumeKeys(keys_, heldOrder, retrace);
+    pending_.clear();
+    releaseAll();
+    clockStarted_ = false;
+    if (audio_ && chip) {
+        // The sound goes on from the loaded chip, without what was queued for the old moment.
+        audio_ = std::make_unique<AudioStream>();
+        audioStreamInit(*audio_, deviceRate_ > 0 ? deviceRate_ : AUDIO_NOMINAL_RATE,
+                        AUDIO_BUFFER_FRAMES);
+        audioStreamResume(*audio_, *chip);
+        lastFeedMs_ = -1;
+        unheardFrames_ = 0;
+    }
+    webModeSet(machine.vga.mode);
+    snapshot(machine, retrace);
+    shown_ = 0;
+    present();
 }
 
 void WebHost::modeSet(Machine&, std::uint8_t mode) {

@@ -45,6 +45,15 @@ struct WebHost : Host {
     // a new press is heard); the chip hears the card from now on (not when standing at a frame).
     void beginRun(Machine& machine);
 
+    // The program goes on from a loaded state (a quick state, a dropped file, rewind) standing
+    // after `retrace`: the keys the state holds are let go at the next edge, as after a focus
+    // loss (the keys are the player's now), any key script is dropped, the clock starts again
+    // there, the sound goes on from `chip` (nullptr: silent until the next fresh start), and the
+    // loaded screen is shown.
+    void resumeFrom(Machine& machine, const std::vector<std::uint16_t>& heldOrder,
+                    std::uint64_t retrace, const Ym3812* chip);
+    // The keys held now, in the order they were pressed (what a state keeps).
+    const std::vector<std::uint16_t>& heldOrder() const { return keys_.heldOrder; }
     // The machine time the page's clock stands at (`nowMs`, performance.now()). The schedule
     // starts with the machine's next retrace (at `nextRetraceAt`) due at once, at the first call
     // after beginRun or restartClock, and again whenever the machine has fallen further behind
