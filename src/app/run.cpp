@@ -589,29 +589,11 @@ void connectOutputs(ActiveRun& run) {
     run.sound.oplLog = run.outputs.oplLog;
 }
 
-}  // namespace
-
-bool beginRun(int argc, char** argv, int& code) {
-    ActiveRun& run = activeRun();
-    Options& options = run.options;
+// What a run reads before it starts (the window's settings, the key script, the state to load),
+// checked, and its outputs opened. False with the exit code when the run ends here.
+bool readInputsAndOpenOutputs(ActiveRun& run, int& code) {
+    const Options& options = run.options;
     std::string error;
-    code = 0;
-    if (!parseOptions(argc, argv, options, error)) {
-        code = fail(error);
-        return false;
-    }
-    ignoreWriteSignals();
-    if (options.help || options.version) {
-        code = printText(options.help ? usageText() : versionText());
-        return false;
-    }
-    if (!options.exportDirectory.empty()) {
-        std::vector<std::string> errors;
-        code = exportData(options.exportDirectory, errors) ? 0 : EXIT_BAD_INPUT;
-        for (const std::string& line : errors)
-            say(line);
-        return false;
-    }
     if (!windowSettings(options, run.settings, error)) {
         code = error.empty() ? 0 : fail(error);
         return false;
@@ -635,6 +617,33 @@ bool beginRun(int argc, char** argv, int& code) {
         code = fail(error);
         return false;
     }
+    return true;
+}
+
+}  // namespace
+
+bool beginRun(int argc, char** argv, int& code) {
+    ActiveRun& run = activeRun();
+    Options& options = run.options;
+    std::string error;
+    code = 0;
+    if (!parseOptions(argc, argv, options, error)) {
+        code = fail(error);
+        return false;
+    }
+    ignoreWriteSignals();
+    if (options.help || options.version) {
+        code = printText(options.help ? usageText() : versionText());
+        return false;
+    }
+    if (!options.exportDirectory.empty()) {
+        std::vector<std::string> errors;
+        code = exportData(options.exportDirectory, errors) ? 0 : EXIT_BAD_INPUT;
+        for (const std::string& line : errors)
+            say(line);
+        return false;
+    }
+    if (!readInputsAndOpenOutputs(run, code)) return false;
     // The window host leaves SIGINT and SIGTERM to SDL, which turns them into a closed window.
     if (options.headless)
         watchStopSignals();
