@@ -18,8 +18,8 @@ PictureRect fitPicture(int outputWidth, int outputHeight);
 // the 4:3 fit.
 PictureRect integerPicture(int outputWidth, int outputHeight);
 
-// The DAC (256 entries of 6-bit red, green, blue) as 32-bit ARGB, 6-bit values made 8-bit as
-// (v * 255 + 31) / 63.
+// The DAC (256 entries of 6-bit red, green, blue) as 32-bit ARGB, each value made 8-bit by the
+// DAC's rule (dacComponentTo8Bits, machine/vga.h).
 void expandPalette(const std::uint8_t* dac, std::uint32_t colours[256]);
 
 // The game column under each screen column, kept between frames of one width.

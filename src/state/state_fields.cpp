@@ -216,7 +216,7 @@ void checkMachine(StateReader& io, const Machine& machine) {
         io.fail("a next retrace that is not the next after the machine time");
     if (machine.vga.component > 2) io.fail("a DAC component beyond blue");
     if (std::any_of(machine.vga.dac.begin(), machine.vga.dac.end(),
-                    [](std::uint8_t v) { return v > 0x3F; }))
+                    [](std::uint8_t v) { return v > DAC_COMPONENT_BITS; }))
         io.fail("a DAC value wider than 6 bits");
     if (machine.vga.retraceSeen >= machine.nextRetrace)
         io.fail("a retrace seen that has not yet begun");
