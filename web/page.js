@@ -387,6 +387,10 @@
     }, "image/png");
   }
   function saveKeys() {
+    if (!call("quorven_history_known")) {
+      note("This game went on from a state without its keys: they are not known from power-on.");
+      return;
+    }
     const text = callText("quorven_recording");
     download(`quorven-keys-${timestamp()}.txt`, new Blob([text], { type: "text/plain" }));
   }
