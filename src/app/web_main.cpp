@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "app/game_rewind.h"
 #include "app/trace.h"
 #include "frame/program.h"
 #include "game/game.h"
@@ -15,7 +16,6 @@
 #include "host/web_host.h"
 #include "machine/chip_in_step.h"
 #include "machine/machine.h"
-#include "state/rewind_ring.h"
 #include "state/state_file.h"
 
 namespace {
@@ -28,28 +28,24 @@ struct Recorder : HostObserver {
     bool known = true;
     void retraceStarted(Machine&, std::uint64_t) override {}
     void keyDelivered(const KeyEvent& event) override {
-        if (!known) return;
-        script += formatKeyEvent(event);
         history.push_back(event);
+        if (known) script += formatKeyEvent(event);
     }
     void restart() {
         script.clear();
         history.clear();
         known = true;
     }
-    // The history as a loaded state has it (or none), or cut back to `retrace` (rewindRing).
+    // The history as a loaded state has it (or none: the events from the load on are kept for
+    // rewind, but the recording is not known from power-on).
     void resume(const StateKeys& keys) {
         known = keys.hasHistory;
         history = known ? keys.history : std::vector<KeyEvent>{};
         rewrite();
     }
-    void cutAfter(std::uint64_t retrace) {
-        while (!history.empty() && history.back().retrace > retrace)
-            history.pop_back();
-        rewrite();
-    }
     void rewrite() {
         script.clear();
+        if (!known) return;
         for (const KeyEvent& event : history)
             script += formatKeyEvent(event);
     }
@@ -61,11 +57,7 @@ constexpr int FRAME_STANDING = -2;  // at ?frames=N, shown
 // Without the clock the page gets a turn this often, so that it stays responsive.
 constexpr double STAND_SLICE_MS = 30;
 
-// Rewind keeps a state every REWIND_EVERY retraces on the clock, the last REWIND_SECONDS of them,
-// and while Backspace is held goes back through them at REWIND_SPEED times real time.
-constexpr std::uint64_t REWIND_EVERY = 10;
-constexpr std::size_t REWIND_SECONDS = 30;
-constexpr double RETRACES_PER_SECOND = 70.086;
+// While Backspace is held, rewind goes back at REWIND_SPEED times real time.
 constexpr double REWIND_SPEED = 2;
 
 Machine machine;
@@ -73,7 +65,7 @@ std::optional<Game> game;
 ChipInStep chip;                       // the chip where the card's stands: states hold it
 std::vector<std::uint8_t> stateBytes;  // the state just saved, or the one to load
 std::string stateFault;
-RewindRing rewindRing;
+GameRewind gameRewind;
 bool rewinding = false;
 double rewindTarget = 0;  // the retrace rewind is going back to
 double rewindLastMs = 0;
@@ -109,10 +101,7 @@ void powerOn() {
     // The card has room for the host's stream and the chip, always.
     if (!attachChipInStep(machine.opl, chip)) emscripten_log(EM_LOG_ERROR, "no room for the chip");
     host.beginRun(machine);
-    if (rewindRing.entries.empty())
-        rewindInit(rewindRing, static_cast<std::size_t>(REWIND_SECONDS * RETRACES_PER_SECOND /
-                                                        static_cast<double>(REWIND_EVERY)));
-    rewindClear(rewindRing);
+    rewindClear(gameRewind.buffer);
     rewinding = false;
 }
 
@@ -138,29 +127,19 @@ void resumeLoaded(const StateKeys& keys) {
     if (tracing) game->passObserver = keepTrace;
 }
 
-// On the clock, after each frame's steps: a state for rewind every REWIND_EVERY retraces.
-void keepForRewind() {
-    const std::uint64_t retrace = stateRetrace(*game);
-    const RewindRing::Entry* newest = rewindNewest(rewindRing);
-    if (ended() || (newest && retrace < newest->retrace + REWIND_EVERY)) return;
-    if (!saveNow(rewindPush(rewindRing, retrace), false)) rewindPop(rewindRing);
-}
-
-// Backspace held: each frame goes back as far as REWIND_SPEED times the wall clock asks, to the
-// newest kept state at or before it (the oldest one stays: rewind stops there).
+// Backspace held: each frame goes back as far as REWIND_SPEED times the wall clock asks (no
+// further than rewind reaches), the picture with it; the sound stays silent until rewind lets go.
 void rewindFrame(double nowMs) {
     rewindTarget -= REWIND_SPEED * (nowMs - rewindLastMs) * RETRACES_PER_SECOND / 1000.0;
     rewindLastMs = nowMs;
-    while (rewindRing.count > 1 &&
-           static_cast<double>(rewindNewest(rewindRing)->retrace) > rewindTarget)
-        rewindPop(rewindRing);
-    const RewindRing::Entry* entry = rewindNewest(rewindRing);
-    if (!entry || entry->retrace == stateRetrace(*game)) return;  // standing there already
-    StateKeys keys;
-    if (!loadStateFixedPart(entry->bytes, *game, chip, keys, stateFault)) return;
-    recorder.cutAfter(entry->retrace);
-    // The picture goes back; the sound stays silent until rewind lets go.
-    host.resumeFrom(machine, keys.heldOrder, entry->retrace, nullptr);
+    const auto reach = static_cast<double>(rewindReach(gameRewind));
+    if (rewindTarget < reach) rewindTarget = reach;
+    const auto retrace = static_cast<std::uint64_t>(rewindTarget);
+    if (reach == 0 || retrace >= stateRetrace(*game)) return;
+    std::vector<std::uint16_t> heldOrder;
+    if (!rewindGame(gameRewind, *game, chip, recorder.history, retrace, heldOrder)) return;
+    recorder.rewrite();
+    host.resumeFrom(machine, heldOrder, retrace, nullptr);
 }
 
 // ?frames=N: a slice of the steps to the first wait point after the start of retrace N.
@@ -224,7 +203,8 @@ EMSCRIPTEN_KEEPALIVE int quorven_frame(double nowMs) {
     while (!ended() && retraceStart(machine.nextRetrace) <= due)
         stepProgram(*game);
     host.frameDone(machine);
-    keepForRewind();
+    if (!ended() && !keepKeyframe(gameRewind, *game, chip, host.heldOrder()))
+        emscripten_log(EM_LOG_WARN, "rewind keeps no state here: %s", gameRewind.error.c_str());
     return ended() ? game->frame.exitCode : FRAME_RUNNING;
 }
 
@@ -258,7 +238,7 @@ EMSCRIPTEN_KEEPALIVE int quorven_load_state() {
                             : loadStateFixedPart(stateBytes, *game, chip, keys, stateFault);
     if (!loaded) return 0;
     recorder.resume(keys);
-    rewindClear(rewindRing);
+    rewindClear(gameRewind.buffer);
     rewinding = false;
     resumeLoaded(keys);
     return 1;
