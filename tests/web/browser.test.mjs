@@ -3,33 +3,18 @@
 // the game on the clock started and steered with the keyboard, a pad and the touch controls;
 // key scripts recorded in the page, replayed natively, and dropped on the page.
 import assert from "node:assert/strict";
-import { spawnSync } from "node:child_process";
-import { mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
-import { tmpdir } from "node:os";
+import { mkdirSync, mkdtempSync, readdirSync, readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
-import { after, before, test } from "node:test";
+import { test } from "node:test";
 
 import { openPage, ROOT, startBrowser } from "./chromium.mjs";
+import { browserForTests, drop, hold, lastTrace, nativeIn, playingPage, sleep, waitFor } from "./page_helpers.mjs";
 import { decodePng } from "./png.mjs";
 
-const NATIVE = process.env.QUORVEN_NATIVE || join(ROOT, "build/quorven");
 const SHOTS = process.env.QUORVEN_WEB_SHOTS;  // where to keep screenshots of the page, if set
-const work = mkdtempSync(join(tmpdir(), "quorven-browser-"));
-const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
-
-let chrome;
-before(async () => {
-  chrome = await startBrowser();
-});
-after(async () => {
-  await chrome?.close();
-  rmSync(work, { recursive: true, force: true });
-});
-
-function native(args) {
-  const result = spawnSync(NATIVE, args, { cwd: work, encoding: "utf8" });
-  assert.equal(result.status, 0, result.stderr);
-}
+const session = browserForTests("quorven-browser-");
+const work = session.work;
+const native = nativeIn(work);
 
 function nativeTrace(script, frames) {
   writeFileSync(join(work, "script.keys"), script);
@@ -37,38 +22,11 @@ function nativeTrace(script, frames) {
   return readFileSync(join(work, "t.jsonl"), "utf8").trim().split("\n").map((line) => JSON.parse(line));
 }
 
-// Polls `probe` in the page until `accept` takes its value.
-async function waitFor(page, probe, accept, what, timeout = 15000) {
-  const end = Date.now() + timeout;
-  for (;;) {
-    const value = await page.evaluate(probe);
-    if (accept(value)) return value;
-    if (Date.now() > end) throw new Error(`timed out waiting for ${what}: ${JSON.stringify(value)}`);
-    await sleep(50);
-  }
-}
-
-const lastTrace = () => window.quorven.lastTrace();
-
-async function playingPage(setup) {
-  const opened = await openPage(chrome.browser, `${chrome.base}index.html`, setup);
-  await waitFor(opened.page, () => window.quorven.stats().frame, (frame) => frame > 0, "a first frame");
-  await opened.page.evaluate(() => window.quorven.trace(true));
-  await waitFor(opened.page, lastTrace, (pass) => pass !== null, "a traced pass");
-  return opened;
-}
-
-async function hold(page, key, ms) {
-  await page.keyboard.down(key);
-  await sleep(ms);
-  await page.keyboard.up(key);
-}
-
 test("?frames=N stands at retrace N showing the native screenshot of N", async () => {
   for (const frame of [1, 90, 400, 1500]) {
     native(["--headless", "--frames", String(frame + 1), "--screenshot", `${frame}:native.png`]);
     const expected = decodePng(readFileSync(join(work, "native.png")));
-    const { page, errors } = await openPage(chrome.browser, `${chrome.base}index.html?frames=${frame}`);
+    const { page, errors } = await openPage(session.chrome.browser, `${session.chrome.base}index.html?frames=${frame}`);
     await page.waitForSelector(`#screen[data-frame="${frame}"]`, { timeout: 20000 });
     const shown = async () => decodePng(Buffer.from(
       (await page.evaluate(() => document.getElementById("screen").toDataURL("image/png"))).split(",")[1],
@@ -90,7 +48,7 @@ test("the page works from file:// too", async () => {
   const frame = 90;
   native(["--headless", "--frames", String(frame + 1), "--screenshot", `${frame}:native.png`]);
   const expected = decodePng(readFileSync(join(work, "native.png")));
-  const { page, errors } = await openPage(chrome.browser,
+  const { page, errors } = await openPage(session.chrome.browser,
     `file://${join(ROOT, "build-web/site/index.html")}?frames=${frame}`);
   await page.waitForSelector(`#screen[data-frame="${frame}"]`, { timeout: 20000 });
   const url = await page.evaluate(() => document.getElementById("screen").toDataURL("image/png"));
@@ -103,7 +61,7 @@ test("the page works from file:// too", async () => {
 });
 
 test("on the clock: Ctrl starts the game, the arrows move the ship, 70 retraces a second, sound", async () => {
-  const { page, errors } = await playingPage();
+  const { page, errors } = await playingPage(session.chrome);
   assert.equal((await page.evaluate(lastTrace)).state, 0);
   await hold(page, "Control", 100);
   await waitFor(page, lastTrace, (pass) => pass.state === 1, "the game to start");
@@ -137,7 +95,7 @@ test("on the clock: Ctrl starts the game, the arrows move the ship, 70 retraces 
 
   // A tab in front hides this one: machine time stops; shown again, the game goes on from there.
   const hiddenAt = (await page.evaluate(lastTrace)).retrace;
-  const other = await chrome.browser.newPage();
+  const other = await session.chrome.browser.newPage();
   await other.bringToFront();
   await waitFor(page, () => document.visibilityState, (state) => state === "hidden", "hidden");
   await sleep(2000);
@@ -155,7 +113,7 @@ test("on the clock: Ctrl starts the game, the arrows move the ship, 70 retraces 
 });
 
 test("F12 and Save keys download the screen and the keys; F11 and Mute work and Mute is kept", async () => {
-  const { page, errors } = await playingPage();
+  const { page, errors } = await playingPage(session.chrome);
   const downloads = mkdtempSync(join(work, "downloads-"));
   const cdp = await page.createCDPSession();
   await cdp.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: downloads });
@@ -201,7 +159,7 @@ test("F12 and Save keys download the screen and the keys; F11 and Mute work and 
 });
 
 test("Esc ends the program; a key powers it on again", async () => {
-  const { page, errors } = await playingPage();
+  const { page, errors } = await playingPage(session.chrome);
   await hold(page, "Escape", 100);
   await waitFor(page, () => document.getElementById("status").textContent, (text) => /has ended/.test(text),
     "the end");
@@ -217,7 +175,7 @@ test("Esc ends the program; a key powers it on again", async () => {
 });
 
 test("keys: the game's during a game, chords included; the browser's shortcuts on the title; controls keep theirs", async () => {
-  const { page, errors } = await playingPage((p) => p.evaluateOnNewDocument(() => {
+  const { page, errors } = await playingPage(session.chrome, (p) => p.evaluateOnNewDocument(() => {
     // Before the page's own listeners: every keydown, to read whether its default was prevented.
     window.testKeys = [];
     window.addEventListener("keydown", (event) => window.testKeys.push(event), true);
@@ -304,7 +262,7 @@ test("leaving the page asks first during a game, not on the title or after the e
   // [how far the page gets, asked]
   const cases = [["title", false], ["game", true], ["ended", false]];
   for (const [screen, asks] of cases) {
-    const { page, errors } = await playingPage();
+    const { page, errors } = await playingPage(session.chrome);
     if (screen === "game") {
       await hold(page, "Control", 100);
       await waitFor(page, lastTrace, (pass) => pass.state === 1, "the game to start");
@@ -339,7 +297,7 @@ test("leaving the page asks first during a game, not on the title or after the e
 });
 
 test("the keys recorded in the page replay natively to the same game", async () => {
-  const { page, errors } = await playingPage();
+  const { page, errors } = await playingPage(session.chrome);
   await sleep(300);
   await hold(page, "Control", 150);
   await sleep(1500);
@@ -367,7 +325,7 @@ test("focus: another window or tab pauses and mutes the page, every held key let
   // [what takes the focus, the page's setting "Pause in the background", the game stops]
   const cases = [["another window", true, true], ["another window", false, false], ["another tab", true, true]];
   for (const [away, setting, stops] of cases) {
-    const { page, errors } = await playingPage();
+    const { page, errors } = await playingPage(session.chrome);
     if (!setting) await page.click("#pause-on-blur");
     await page.keyboard.down("ArrowUp");
     await page.keyboard.down("Space");
@@ -378,7 +336,7 @@ test("focus: another window or tab pauses and mutes the page, every held key let
     if (away === "another window") {
       await page.evaluate(() => window.dispatchEvent(new FocusEvent("blur")));
     } else {
-      other = await chrome.browser.newPage();
+      other = await session.chrome.browser.newPage();
       await other.bringToFront();
       await waitFor(page, () => document.visibilityState, (state) => state === "hidden", "hidden");
     }
@@ -431,23 +389,15 @@ test("focus: another window or tab pauses and mutes the page, every held key let
 });
 
 test("a bad ?frames says so and runs on the clock", async () => {
-  const bad = await openPage(chrome.browser, `${chrome.base}index.html?frames=0`);
+  const bad = await openPage(session.chrome.browser, `${session.chrome.base}index.html?frames=0`);
   await waitFor(bad.page, () => window.quorven.stats().frame, (frame) => frame > 10, "frames on the clock");
   assert.match(await bad.page.$eval("#fault", (line) => line.textContent), /\?frames needs a whole number/);
   assert.deepEqual(bad.errors, []);
   await bad.page.close();
 });
 
-async function drop(page, name, text) {
-  await page.evaluate((fileName, contents) => {
-    const transfer = new DataTransfer();
-    transfer.items.add(new File([contents], fileName, { type: "text/plain" }));
-    window.dispatchEvent(new DragEvent("drop", { dataTransfer: transfer, bubbles: true, cancelable: true }));
-  }, name, text);
-}
-
 test("a dropped key script replays from power-on; a malformed one only says where it is wrong", async () => {
-  const { page, errors } = await playingPage();
+  const { page, errors } = await playingPage(session.chrome);
   await waitFor(page, () => window.quorven.stats().frame, (frame) => frame > 60, "retrace 60");
   await drop(page, "broken.keys", "10 +ctrl\n20 +nokey\n");
   const fault = await waitFor(page, () => document.getElementById("fault").textContent, (t) => t !== "",
@@ -491,7 +441,7 @@ function fakePad(mapping) {
 }
 
 test("a game pad's A starts the game and its D-pad steers", async () => {
-  const { page, errors } = await playingPage((p) => p.evaluateOnNewDocument(fakePad, "standard"));
+  const { page, errors } = await playingPage(session.chrome, (p) => p.evaluateOnNewDocument(fakePad, "standard"));
   const press = async (index, ms) => {
     await page.evaluate((i) => window.testPad(i, true), index);
     await sleep(ms);
@@ -522,7 +472,7 @@ test("after the end a pad's A, Start or Back plays again, whatever the pad's map
   ];
   for (const [end, button, mapping] of rows) {
     const label = `${end}, then ${{ [A]: "A", [START]: "Start", [BACK]: "Back" }[button]} (mapping "${mapping}")`;
-    const { page, errors } = await playingPage((p) => p.evaluateOnNewDocument(fakePad, mapping));
+    const { page, errors } = await playingPage(session.chrome, (p) => p.evaluateOnNewDocument(fakePad, mapping));
     const press = async (index, ms) => {
       await page.evaluate((i) => window.testPad(i, true), index);
       await sleep(ms);
@@ -551,7 +501,7 @@ test("after the end a pad's A, Start or Back plays again, whatever the pad's map
 
 test("on a touch screen, the pad and buttons sit beside the picture and play the game", async () => {
   for (const [width, height] of [[900, 500], [500, 900]]) {
-    const { page, errors } = await playingPage((p) =>
+    const { page, errors } = await playingPage(session.chrome, (p) =>
       p.setViewport({ width, height, hasTouch: true, isMobile: false }));
     // The first touch brings the controls out.
     await page.touchscreen.tap(width / 2, height / 2);
@@ -607,7 +557,7 @@ test("layouts: the picture at 4:3, at least 320 x 240 where the window allows, n
   ];
   for (const [width, height, phone, folded, expected] of layouts) {
     const ratio = phone ? 2.75 : 1;
-    const { page, errors } = await openPage(chrome.browser, `${chrome.base}index.html?frames=90`, (p) =>
+    const { page, errors } = await openPage(session.chrome.browser, `${session.chrome.base}index.html?frames=90`, (p) =>
       p.setViewport({ width, height, deviceScaleFactor: ratio, isMobile: phone, hasTouch: phone }));
     await page.waitForSelector('#screen[data-frame="90"]', { timeout: 20000 });
     if (phone) await page.touchscreen.tap(2, height - 2);
@@ -662,7 +612,7 @@ test("layouts: the picture at 4:3, at least 320 x 240 where the window allows, n
 });
 
 test("the help line names the controls in use: keys, a pad, the touch screen", async () => {
-  const { page, errors } = await openPage(chrome.browser, `${chrome.base}index.html?frames=90`, (p) =>
+  const { page, errors } = await openPage(session.chrome.browser, `${session.chrome.base}index.html?frames=90`, (p) =>
     p.evaluateOnNewDocument(() => {
       window.testPadPressed = false;
       navigator.getGamepads = () => [{ id: "test pad", index: 0, connected: true, mapping: "standard",

@@ -2,26 +2,17 @@
 // the site for offline play and taking a new build when one is served, from a subfolder of the
 // server as from its top.
 import assert from "node:assert/strict";
-import { cpSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
-import { tmpdir } from "node:os";
+import { cpSync, mkdirSync, mkdtempSync, readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
-import { after, before, test } from "node:test";
+import { test } from "node:test";
 
 import { serveSite } from "../../scripts/static-server.mjs";
-import { openPage, SITE, startBrowser } from "./chromium.mjs";
+import { openPage, SITE } from "./chromium.mjs";
+import { browserForTests } from "./page_helpers.mjs";
 import { decodePng } from "./png.mjs";
 
-const work = mkdtempSync(join(tmpdir(), "quorven-install-"));
-const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
-
-let chrome;
-before(async () => {
-  chrome = await startBrowser();
-});
-after(async () => {
-  await chrome?.close();
-  rmSync(work, { recursive: true, force: true });
-});
+const session = browserForTests("quorven-install-");
+const work = session.work;
 
 // A copy of the site in `folder` of a server of its own.
 async function servedCopy(folder) {
@@ -46,7 +37,7 @@ async function framesAdvance(page) {
 test("Chromium reads the manifest without errors, from the top and from a subfolder", async () => {
   for (const folder of ["", "games/quorven"]) {
     const copy = await servedCopy(folder);
-    const { page, errors } = await openPage(chrome.browser, copy.url);
+    const { page, errors } = await openPage(session.chrome.browser, copy.url);
     await page.waitForSelector('link[rel="manifest"]');
     const cdp = await page.createCDPSession();
     const manifest = await cdp.send("Page.getAppManifest", {});
@@ -80,7 +71,7 @@ test("Chromium reads the manifest without errors, from the top and from a subfol
 
 test("after a first visit the page plays with the server stopped; a new build served is taken", async () => {
   const copy = await servedCopy("games/quorven");
-  const { page, errors } = await openPage(chrome.browser, copy.url);
+  const { page, errors } = await openPage(session.chrome.browser, copy.url);
   await page.evaluate(() => navigator.serviceWorker.ready);
   await page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 15000 });
   const scope = await page.evaluate(async () => (await navigator.serviceWorker.ready).scope);

@@ -2,73 +2,27 @@
 // both ways; kept in the browser across reloads; F2, F4 and Backspace; loaded after the end;
 // a bad file refused.
 import assert from "node:assert/strict";
-import { spawnSync } from "node:child_process";
-import { mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
-import { tmpdir } from "node:os";
+import { mkdtempSync, readdirSync, readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
-import { after, before, test } from "node:test";
+import { test } from "node:test";
 
-import { openPage, ROOT, startBrowser } from "./chromium.mjs";
+import { openPage } from "./chromium.mjs";
+import { browserForTests, drop, hold, lastTrace, nativeIn, playingPage, sleep, waitFor } from "./page_helpers.mjs";
 
-const NATIVE = process.env.QUORVEN_NATIVE || join(ROOT, "build/quorven");
-const work = mkdtempSync(join(tmpdir(), "quorven-states-"));
-const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
+const session = browserForTests("quorven-states-");
+const work = session.work;
+const native = nativeIn(work);
 
-let chrome;
-before(async () => {
-  chrome = await startBrowser();
-});
-after(async () => {
-  await chrome?.close();
-  rmSync(work, { recursive: true, force: true });
-});
-
-function native(args) {
-  const result = spawnSync(NATIVE, args, { cwd: work, encoding: "utf8" });
-  assert.equal(result.status, 0, result.stderr);
-}
 function traceLines(file) {
   return readFileSync(join(work, file), "utf8").trim().split("\n").map((line) => JSON.parse(line));
 }
 
-async function waitFor(page, probe, accept, what, timeout = 15000) {
-  const end = Date.now() + timeout;
-  for (;;) {
-    const value = await page.evaluate(probe);
-    if (accept(value)) return value;
-    if (Date.now() > end) throw new Error(`timed out waiting for ${what}: ${JSON.stringify(value)}`);
-    await sleep(50);
-  }
-}
-const lastTrace = () => window.quorven.lastTrace();
 const status = () => document.getElementById("status").textContent;
-
-async function playingPage() {
-  const opened = await openPage(chrome.browser, `${chrome.base}index.html`);
-  await waitFor(opened.page, () => window.quorven.stats().frame, (frame) => frame > 0, "a first frame");
-  await opened.page.evaluate(() => window.quorven.trace(true));
-  await waitFor(opened.page, lastTrace, (pass) => pass !== null, "a traced pass");
-  return opened;
-}
-
-async function hold(page, key, ms) {
-  await page.keyboard.down(key);
-  await sleep(ms);
-  await page.keyboard.up(key);
-}
-
-async function drop(page, name, bytes) {
-  await page.evaluate((fileName, contents) => {
-    const transfer = new DataTransfer();
-    transfer.items.add(new File([new Uint8Array(contents)], fileName));
-    window.dispatchEvent(new DragEvent("drop", { dataTransfer: transfer, bubbles: true, cancelable: true }));
-  }, name, Array.from(bytes));
-}
 
 test("a state saved at ?frames=N is the native --save-state N: file, byte for byte", async () => {
   for (const frame of [1, 400, 1500]) {
     native(["--headless", "--frames", String(frame + 1), "--save-state", `${frame}:native.state`]);
-    const { page, errors } = await openPage(chrome.browser, `${chrome.base}index.html?frames=${frame}`);
+    const { page, errors } = await openPage(session.chrome.browser, `${session.chrome.base}index.html?frames=${frame}`);
     await page.waitForSelector(`#screen[data-frame="${frame}"]`, { timeout: 20000 });
     await page.click("#save-state");
     const saved = Buffer.from(await page.evaluate(() => window.quorven.quickState()));
@@ -80,7 +34,7 @@ test("a state saved at ?frames=N is the native --save-state N: file, byte for by
 
 test("page and native: a state saved in the page goes on natively, and a native one in the page", async () => {
   // The page: a game started and steered, a state saved with F2 while no key is held.
-  const { page, errors } = await playingPage();
+  const { page, errors } = await playingPage(session.chrome);
   const downloads = mkdtempSync(join(work, "downloads-"));
   const cdp = await page.createCDPSession();
   await cdp.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: downloads });
@@ -143,7 +97,7 @@ test("page and native: a state saved in the page goes on natively, and a native 
 });
 
 test("the state is kept across reloads; F4 loads it, after the end too; Backspace held rewinds", async () => {
-  const { page, errors } = await playingPage();
+  const { page, errors } = await playingPage(session.chrome);
   page.on("dialog", (dialog) => dialog.accept());
   await hold(page, "Control", 100);
   await waitFor(page, lastTrace, (pass) => pass.state === 1, "the game to start");
