@@ -76,8 +76,10 @@
   // fold away behind the menu button and the picture takes the whole height.
   const MIN_WIDTH = 320, MIN_HEIGHT = 240, SHORT_WINDOW = 480;
   // Touch controls: five cells across (the pad's three, the buttons' two) beside the picture in
-  // landscape, three rows below it in portrait, and the gaps between them (style.css).
-  const CELL_MIN = 40, CELL_MAX = 64, GAPS_ACROSS = 7 * 8, GAPS_BELOW = 4 * 8;
+  // landscape, three rows below it in portrait, and the gaps between them (style.css). A cell is
+  // as large as the picture at full height leaves room for, from CELL_MIN to CELL_MAX, but never
+  // so large that the picture beside the controls is under 320 x 240 (down to CELL_LEAST).
+  const CELL_MIN = 40, CELL_MAX = 64, CELL_LEAST = 24, GAPS_ACROSS = 7 * 8, GAPS_BELOW = 4 * 8;
   const menuButton = document.getElementById("menu");
   let touchShown = false;
 
@@ -103,7 +105,9 @@
       const room = width > height
         ? (width - (height * 4) / 3 - GAPS_ACROSS) / 5
         : (height - (width * 3) / 4 - GAPS_BELOW) / 3;
-      const cell = Math.floor(Math.min(CELL_MAX, Math.max(CELL_MIN, room)));
+      const besideLeast = width > height ? (width - MIN_WIDTH - GAPS_ACROSS) / 5 : CELL_MAX;
+      const cell = Math.floor(Math.max(CELL_LEAST,
+        Math.min(CELL_MAX, Math.max(CELL_MIN, room), besideLeast)));
       document.body.style.setProperty("--cell", `${cell}px`);
     }
     document.body.classList.remove("folded");

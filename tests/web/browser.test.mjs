@@ -554,6 +554,7 @@ test("layouts: the picture at 4:3, at least 320 x 240 where the window allows, n
     [640, 900, false, false, null],
     [393, 851, true, false, "full width"],    // a phone upright
     [851, 393, true, true, "full height"],    // the same phone in landscape
+    [568, 320, true, true, null],             // a small phone in landscape: the controls leave 320 x 240
   ];
   for (const [width, height, phone, folded, expected] of layouts) {
     const ratio = phone ? 2.75 : 1;
