@@ -10,9 +10,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "machine/machine.h"
+
 constexpr std::uint64_t REWIND_KEYFRAME_RETRACES = 16;
 constexpr double REWIND_SECONDS = 32;  // at least the 30 s a player may go back
-constexpr double RETRACES_PER_SECOND = 1e6 / 14268.0;
+constexpr double RETRACES_PER_SECOND = 1e6 / static_cast<double>(RETRACE_PERIOD_US);
 
 // Keyframes that cover REWIND_SECONDS, the newest included.
 constexpr std::size_t REWIND_KEYFRAMES =
