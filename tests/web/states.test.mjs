@@ -102,6 +102,9 @@ test("the state is kept across reloads; F4 loads it, after the end too; Backspac
   await hold(page, "Control", 100);
   await waitFor(page, lastTrace, (pass) => pass.state === 1, "the game to start");
   await sleep(500);
+  // The state is saved at a wait point after the key press, so between the last pass before the
+  // press and the last one once the page says so; the first pass after loading it is the next.
+  const pressedAt = (await page.evaluate(lastTrace)).retrace;
   await page.keyboard.press("F2");
   await waitFor(page, status, (text) => text === "State saved.", "saved");
   const kept = await page.evaluate(() => window.quorven.quickState());
@@ -114,14 +117,15 @@ test("the state is kept across reloads; F4 loads it, after the end too; Backspac
   assert.deepEqual(await page.evaluate(() => window.quorven.quickState()), kept);
   await page.keyboard.press("F4");
   const back = await waitFor(page, lastTrace, (pass) => pass && pass.state === 1, "the loaded game");
-  assert.ok(back.retrace >= savedAt - 2 && back.retrace < savedAt + 40, `${back.retrace} after ${savedAt}`);
+  assert.ok(back.retrace > pressedAt && back.retrace < savedAt + 40,
+            `${back.retrace} after a save between ${pressedAt} and ${savedAt}`);
 
   // After the end, F4 loads; any other key powers on.
   await hold(page, "Escape", 100);
   await waitFor(page, status, (text) => /has ended/.test(text), "the end");
   await page.keyboard.press("F4");
   const again = await waitFor(page, lastTrace, (pass) => pass.state === 1 && pass.retrace < savedAt + 40, "loaded");
-  assert.ok(again.retrace >= savedAt - 2, JSON.stringify(again));
+  assert.ok(again.retrace > pressedAt, JSON.stringify(again));
   assert.doesNotMatch(await page.evaluate(status), /has ended/);
 
   // Backspace held goes back at twice real time; let go, the game goes on from there.
