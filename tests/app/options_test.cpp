@@ -21,10 +21,10 @@ Parsed parse(std::vector<const char*> args) {
 }
 
 const char* const EVERY_OPTION[] = {
-    "--headless",   "--frames",      "--input",   "--record",   "--trace",        "--screenshot",
-    "--wav",        "--vgm",         "--opl-log", "--no-sound", "--no-vga",       "--scale",
-    "--fullscreen", "--export-data", "--help",    "--version",  "--presentation",
-    "--save-state", "--load-state",
+    "--headless",   "--frames",       "--input",      "--record",      "--trace",
+    "--screenshot", "--wav",          "--vgm",        "--opl-log",     "--no-sound",
+    "--no-vga",     "--scale",        "--fullscreen", "--export-data", "--help",
+    "--version",    "--presentation", "--save-state", "--load-state",
 };
 
 // A value each option takes.

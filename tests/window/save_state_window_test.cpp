@@ -15,13 +15,14 @@ TEST(WindowStates, ALoadedWindowRunGoesOnAsTheHeadlessGame) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
     const std::string script = QUORVEN_SOURCE_DIR "/tests/e2e/combat_story.keys";
     std::string dir = makeTempDir();
-    RunResult headless = runQuorven({"--headless", "--input", script, "--frames", "500", "--trace",
-                                     dir + "/h.trace", "--save-state", "300:" + dir + "/300",
-                                     "--save-state", "450:" + dir + "/450"});
+    RunResult headless =
+        runQuorven({"--headless", "--input", script, "--frames", "500", "--trace", dir + "/h.trace",
+                    "--save-state", "300:" + dir + "/300", "--save-state", "450:" + dir + "/450"});
     ASSERT_EQ(headless.exitCode, 0) << headless.err;
-    RunResult window = runQuorven({"--input", script, "--frames", "500", "--load-state",
-                                   dir + "/300", "--trace", dir + "/w.trace", "--save-state",
-                                   "450:" + dir + "/w450", "--screenshot", "400:" + dir + "/w.png"});
+    RunResult window =
+        runQuorven({"--input", script, "--frames", "500", "--load-state", dir + "/300", "--trace",
+                    dir + "/w.trace", "--save-state", "450:" + dir + "/w450", "--screenshot",
+                    "400:" + dir + "/w.png"});
     ASSERT_EQ(window.exitCode, 0) << window.err;
     std::vector<std::string> whole = splitLines(readFile(dir + "/h.trace"));
     std::vector<std::string> tail = splitLines(readFile(dir + "/w.trace"));
