@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/little_endian.h"
+#include "state/state_file.h"
 #ifdef QUORVEN_ZLIB
 #include <zlib.h>
 #endif
@@ -15,8 +16,8 @@ constexpr std::size_t HEADER_SIZE = 8;  // the magic and the version
 constexpr std::size_t BLOCK_HEAD = 8;   // name and size
 constexpr std::size_t RZIP_HEADER = 20;
 constexpr std::uint8_t VERSION = 1;
-// The largest container read: far more than a core state with any frontend's blocks.
-constexpr std::uint64_t MAX_CONTAINER = std::uint64_t{1} << 30;
+// What a frontend keeps beside the core's state: its block heads and the end block.
+constexpr std::size_t FRONTEND_ROOM = 65536 + 8;
 
 bool startsWith(const std::vector<std::uint8_t>& bytes, const char* magic, std::size_t size) {
     return bytes.size() >= size && std::memcmp(bytes.data(), magic, size) == 0;
@@ -27,7 +28,7 @@ bool inflateRzip(std::vector<std::uint8_t>& bytes, std::string& error) {
     if (bytes.size() < RZIP_HEADER || bytes[6] != VERSION || bytes[7] != '#') return false;
     const std::uint32_t chunk = loadLittleEndian<std::uint32_t>(bytes.data() + 8);
     const std::uint64_t total = loadLittleEndian<std::uint64_t>(bytes.data() + 12);
-    if (chunk == 0 || total > MAX_CONTAINER) return false;
+    if (chunk == 0 || total > largestStateFile()) return false;
 #ifdef QUORVEN_ZLIB
     std::vector<std::uint8_t> out;
     out.reserve(static_cast<std::size_t>(total));
@@ -59,6 +60,10 @@ bool inflateRzip(std::vector<std::uint8_t>& bytes, std::string& error) {
 }
 
 }  // namespace
+
+std::size_t largestStateFile() {
+    return stateFixedSize() + STATE_MAX_HISTORY_BYTES + FRONTEND_ROOM;
+}
 
 bool looksLikeFrontendState(const std::vector<std::uint8_t>& bytes) {
     for (const char* magic : {RETROARCH_STATE_MAGIC, RETROARCH_RZIP_MAGIC}) {

@@ -11,12 +11,17 @@
 // Everything is checked against the bytes there are; nothing is trusted.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 constexpr char RETROARCH_STATE_MAGIC[] = "RASTATE";
 constexpr char RETROARCH_RZIP_MAGIC[] = "#RZIPv";
+
+// The most bytes a state file may hold: a state with its longest key history, or a frontend's
+// file holding one (with room for what the frontend keeps beside it), compressed or not.
+std::size_t largestStateFile();
 
 // Whether the bytes begin as a frontend's state file (either layout, or as much of its magic as
 // there is).

@@ -11,9 +11,7 @@
 #include "state/state_file.h"
 
 bool readStateFile(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& error) {
-    // A state with its longest history, or a frontend's file holding a state (with room for what
-    // the frontend keeps beside it).
-    const std::size_t limit = stateFixedSize() + STATE_MAX_HISTORY_BYTES + 8 + 65536;
+    const std::size_t limit = largestStateFile();
     errno = 0;
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) {
