@@ -37,6 +37,24 @@ std::string needsRange(std::string_view option, std::uint64_t low, std::uint64_t
            std::to_string(high) + ", got " + quoted(text);
 }
 
+// R:FILE for `option` (its form in messages `form`), added to `files`; false, with `error`, when
+// the retrace is not from 1 to MAX_OPTION_RETRACE or no file is named.
+bool addRetraceFile(std::string_view option, std::string_view form, std::string_view v,
+                    std::vector<RetraceFile>& files, std::string& error) {
+    std::size_t colon = v.find(':');
+    RetraceFile request;
+    if (colon == std::string_view::npos || colon + 1 == v.size() ||
+        !parseCount(v.substr(0, colon), 1, MAX_OPTION_RETRACE, request.retrace)) {
+        error = std::string(option) + " needs " + std::string(form) +
+                " with a retrace R from 1 to " + std::to_string(MAX_OPTION_RETRACE) + ", got " +
+                quoted(v);
+        return false;
+    }
+    request.path = v.substr(colon + 1);
+    files.push_back(request);
+    return true;
+}
+
 using Apply = bool (*)(Options& options, std::string_view value, std::string& error);
 
 enum class Kind {
@@ -80,32 +98,12 @@ constexpr CommandOption OPTIONS[] = {
                &Options::trace),
     {"--screenshot", "R:FILE", "save the screen at the start of retrace R as an indexed PNG",
      [](Options& o, std::string_view v, std::string& e) {
-         std::size_t colon = v.find(':');
-         ScreenshotRequest request;
-         if (colon == std::string_view::npos || colon + 1 == v.size() ||
-             !parseCount(v.substr(0, colon), 1, MAX_OPTION_RETRACE, request.retrace)) {
-             e = "--screenshot needs R:FILE.png with a retrace R from 1 to " +
-                 std::to_string(MAX_OPTION_RETRACE) + ", got " + quoted(v);
-             return false;
-         }
-         request.path = v.substr(colon + 1);
-         o.screenshots.push_back(request);
-         return true;
+         return addRetraceFile("--screenshot", "R:FILE.png", v, o.screenshots, e);
      },
      Kind::Output, nullptr, true},
     {"--save-state", "R:FILE", "save the whole state at retrace R (after its keys) to FILE",
      [](Options& o, std::string_view v, std::string& e) {
-         std::size_t colon = v.find(':');
-         StateRequest request;
-         if (colon == std::string_view::npos || colon + 1 == v.size() ||
-             !parseCount(v.substr(0, colon), 1, MAX_OPTION_RETRACE, request.retrace)) {
-             e = "--save-state needs R:FILE with a retrace R from 1 to " +
-                 std::to_string(MAX_OPTION_RETRACE) + ", got " + quoted(v);
-             return false;
-         }
-         request.path = v.substr(colon + 1);
-         o.saveStates.push_back(request);
-         return true;
+         return addRetraceFile("--save-state", "R:FILE", v, o.saveStates, e);
      },
      Kind::Output, nullptr, true},
     pathOption("--load-state", "FILE", "start from the state in FILE instead of power-on",

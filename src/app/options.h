@@ -13,16 +13,14 @@
 // The last retrace --frames and --screenshot accept (over 44 years of play).
 constexpr std::uint64_t MAX_OPTION_RETRACE = 100000000000ull;
 
-struct ScreenshotRequest {
+// A file asked for at a retrace, as R:FILE: --screenshot (the screen at the start of retrace R)
+// and --save-state (the state at the first wait point after the start of retrace R).
+struct RetraceFile {
     std::uint64_t retrace = 0;
     std::string path;
 };
-
-// --save-state R:FILE: the state at the first wait point after the start of retrace R.
-struct StateRequest {
-    std::uint64_t retrace = 0;
-    std::string path;
-};
+using ScreenshotRequest = RetraceFile;
+using StateRequest = RetraceFile;
 
 struct Options {
     bool headless = false;
